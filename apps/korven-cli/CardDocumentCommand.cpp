@@ -10,7 +10,6 @@
 #include "session/data/Session.h"
 #include "tripcards/data/CardRegisterData.h"
 
-#include <QDir>
 #include <QFileInfo>
 
 namespace korven::cli {
@@ -95,12 +94,7 @@ int runCardDocument(const QStringList& args) {
         return 2;
     }
 
-    db::ConnectParams p;
-    p.database = db::databaseName(
-        db::parseLocation(o.sciezka).server.isEmpty() ? QDir(o.sciezka).absolutePath() : o.sciezka);
-    p.user = o.user;
-    p.password = o.password;
-    session::Session session(db::Attachment::attach(p));
+    session::Session session(db::Attachment::attach(folderConnection(o.sciezka, o.user, o.password)));
     session.loadSettings();
     const QString templates = programFolders().resources;
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "db/Database.h"
+
 #include <QStringList>
 
 #include <functional>
@@ -20,6 +22,10 @@ struct CommandRegistration {
 };
 
 const std::vector<Command>& commands();
+
+// The connection to the database of a folder given on the command line: a folder on this machine is
+// made absolute, a server's folder is kept as the server knows it.
+db::ConnectParams folderConnection(const QString& sciezka, const QString& user, const QString& password);
 
 // Writes text to standard error, followed by a line break.
 void printError(const QString& text);

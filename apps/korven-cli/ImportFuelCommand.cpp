@@ -8,7 +8,6 @@
 #include "fuelimport/data/FuelImportData.h"
 #include "session/data/Session.h"
 
-#include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -97,12 +96,8 @@ QJsonObject rowJson(const RowOutcome& r) {
 }
 
 int run(const Options& o) {
-    db::ConnectParams p;
-    const db::Location loc = db::parseLocation(o.sciezka);
-    p.database = db::databaseName(loc.server.isEmpty() ? QDir(o.sciezka).absolutePath() : o.sciezka);
-    p.user = o.user;
-    p.password = o.password;
-    auto session = std::make_unique<session::Session>(db::Attachment::attach(p));
+    auto session = std::make_unique<session::Session>(
+        db::Attachment::attach(folderConnection(o.sciezka, o.user, o.password)));
     session->loadSettings();
     session->operatorSession().userName = o.user.left(20);
     FuelImportData data(session->working(), session->bracket(), session->settings(),

@@ -11,7 +11,6 @@
 #include "technical/data/MonthOpening.h"
 #include "tripcards/data/CardRegisterData.h"
 
-#include <QDir>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -64,12 +63,8 @@ bool parseCardOptions(const QStringList& args, bool withCode, CardOptions& o) {
 // Connects to the database of the folder and loads the system record; the operator's full name is
 // the one given, as cards record who made them.
 std::unique_ptr<session::Session> openSession(const CardOptions& o) {
-    db::ConnectParams p;
-    const db::Location loc = db::parseLocation(o.sciezka);
-    p.database = db::databaseName(loc.server.isEmpty() ? QDir(o.sciezka).absolutePath() : o.sciezka);
-    p.user = o.user;
-    p.password = o.password;
-    auto session = std::make_unique<session::Session>(db::Attachment::attach(p));
+    auto session = std::make_unique<session::Session>(
+        db::Attachment::attach(folderConnection(o.sciezka, o.user, o.password)));
     session->loadSettings();
     session->operatorSession().userName = o.user.left(20);
     session->operatorSession().fullName = o.operatorName.left(40);

@@ -293,12 +293,8 @@ int runStatement(const QStringList& args) {
         return 2;
     }
 
-    db::ConnectParams params;
-    const db::Location loc = db::parseLocation(o.sciezka);
-    params.database = db::databaseName(loc.server.isEmpty() ? QDir(o.sciezka).absolutePath() : o.sciezka);
-    params.user = o.user;
-    params.password = o.password;
-    if (loc.server.isEmpty() && !QFileInfo::exists(params.database)) {
+    const db::ConnectParams params = folderConnection(o.sciezka, o.user, o.password);
+    if (db::parseLocation(o.sciezka).server.isEmpty() && !QFileInfo::exists(params.database)) {
         printError(QStringLiteral("statement: no database %1").arg(params.database));
         return 1;
     }

@@ -4,6 +4,7 @@
 #include "core/StopCleanup.h"
 #include "db/Shutdown.h"
 
+#include <QDir>
 #include <QGuiApplication>
 
 #include <cstdio>
@@ -33,6 +34,15 @@ CommandRegistration::CommandRegistration(Command command) {
 
 const std::vector<Command>& commands() {
     return registry();
+}
+
+db::ConnectParams folderConnection(const QString& sciezka, const QString& user, const QString& password) {
+    db::ConnectParams p;
+    p.database = db::databaseName(db::parseLocation(sciezka).server.isEmpty() ? QDir(sciezka).absolutePath()
+                                                                              : sciezka);
+    p.user = user;
+    p.password = password;
+    return p;
 }
 
 void printError(const QString& text) {
