@@ -53,7 +53,7 @@ std::vector<Span> spansOf(const std::vector<std::optional<double>>& values);
 struct MonthFuel {
     int month = 0;
     double fuel = 0;     // used
-    double normFuel = 0; // due by the norm
+    double normFuel = 0; // due: by the norm, with the allowances of a vehicle's cards
 };
 
 // The twelve months of a year, in order; months without cards hold zero.

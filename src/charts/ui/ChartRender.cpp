@@ -117,7 +117,7 @@ QChart* makeYearChart(const std::vector<MonthFuel>& months, const QString& title
 
     auto* used = new QBarSet(QStringLiteral("Zużycie rzeczywiste [l]"));
     used->setColor(kActual);
-    auto* due = new QBarSet(QStringLiteral("Zużycie wg normy [l]"));
+    auto* due = new QBarSet(QStringLiteral("Zużycie należne [l]"));
     due->setColor(kNorm);
     QStringList categories;
     double highest = 0;
@@ -146,8 +146,9 @@ QChart* makeYearChart(const std::vector<MonthFuel>& months, const QString& title
     return chart;
 }
 
-QImage renderChart(QChart& chart, const QSize& size) {
-    QImage image(size, QImage::Format_ARGB32);
+QImage renderChart(QChart& chart, const QSize& size, int density) {
+    QImage image(size * density, QImage::Format_ARGB32);
+    image.setDevicePixelRatio(density);
     image.fill(Qt::white);
     QGraphicsScene scene;
     const bool owned = chart.scene() == nullptr;
