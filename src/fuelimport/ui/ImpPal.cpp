@@ -262,7 +262,7 @@ void ImpPal::fillTables() {
             t.date.toString(QStringLiteral("dd.MM.yyyy")),
             t.registration,
             litresText(t.litres),
-            t.odometer ? litresText(*t.odometer) : QString(),
+            t.odometer ? formatNumber(*t.odometer, 15, 0) : QString(), // whole kilometres
             statusText(o.status),
             o.status == RowStatus::Matched ? QStringLiteral("karta nr %1").arg(o.card.KODD) : o.reason};
         for (int c = 0; c < cells.size(); ++c) {
