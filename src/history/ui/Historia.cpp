@@ -179,6 +179,9 @@ bool Historia::refresh() {
         message_->show();
         return true;
     }
+    // The time, operator, table, row and operation whole on one line; the changes take the rest.
+    for (int c = 0; c < list_->columnCount() - 1; ++c)
+        list_->resizeColumnToContents(c);
     list_->setCurrentCell(0, 0);
     details_->setPlainText(entries_.front().changes.trimmed());
     return true;
