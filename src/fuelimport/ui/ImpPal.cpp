@@ -293,8 +293,8 @@ void ImpPal::fillTables() {
         }
         ++r;
     }
-    rows_->resizeColumnsToContents();
-    cards_->resizeColumnsToContents();
+    ui::fitColumns(*rows_);
+    ui::fitColumns(*cards_);
     QString text = QStringLiteral("Dopasowane: %1, niedopasowane: %2, powtórzone: %3; kart do zmiany: %4.")
                        .arg(plan_.count(RowStatus::Matched))
                        .arg(plan_.count(RowStatus::Unmatched))

@@ -180,8 +180,7 @@ bool Historia::refresh() {
         return true;
     }
     // The time, operator, table, row and operation whole on one line; the changes take the rest.
-    for (int c = 0; c < list_->columnCount() - 1; ++c)
-        list_->resizeColumnToContents(c);
+    ui::fitColumns(*list_);
     list_->setCurrentCell(0, 0);
     details_->setPlainText(entries_.front().changes.trimmed());
     return true;

@@ -52,7 +52,8 @@ ObslugiPilne::ObslugiPilne(const std::vector<DueService>& due, QWidget* parent) 
         for (int c = 0; c < cells.size(); ++c)
             grid_->setItem(r, c, new QTableWidgetItem(cells[c]));
     }
-    grid_->resizeColumnsToContents();
+    grid_->horizontalHeader()->setStretchLastSection(true);
+    ui::fitColumns(*grid_);
     layout->addWidget(grid_);
     auto* buttons = new QHBoxLayout;
     auto* close = new QPushButton(QStringLiteral("&Zamknij"), this);
