@@ -31,3 +31,20 @@ TEST(ServiceDemo, EveryVehicleHasItsPlanAndSomeAreDueSoon) {
     }
     EXPECT_GT(dueSoon, 5);
 }
+
+// The demo's planned counters follow its vehicles' odometers: a few of them are reached now, by the
+// counter with the usual margin; most lie ahead (a demo where every vehicle is due says nothing).
+TEST(ServiceDemo, AFewPlannedCountersAreReachedByTheCards) {
+    test::TestDatabase tdb(9, 6);
+    schema::fillDemoData(*tdb.attachment);
+    db::Transaction working(*tdb.attachment), bracket(*tdb.attachment);
+    ServiceData data(working, bracket);
+    int vehicles = 0;
+    while (data.loadVehicle(vehicles + 1))
+        ++vehicles;
+    int byCounter = 0;
+    for (const DueService& d : data.dueServices(QDate(2009, 6, 15), true, 500))
+        if (d.why.byCounter) ++byCounter;
+    EXPECT_GT(byCounter, 0);
+    EXPECT_LE(byCounter, vehicles / 3) << "of " << vehicles;
+}
