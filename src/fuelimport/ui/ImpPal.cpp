@@ -315,9 +315,11 @@ bool ImpPal::apply() {
     }
     previewed_ = false;
     apply_->setEnabled(false);
-    ui::services().message(
-        this,
-        QStringLiteral("Wprowadzono %1 transakcji do %2 kart drogowych.").arg(r.transactions).arg(r.cards));
+    ui::services().message(this,
+                           // Told as counts after a colon, which reads right in Polish whatever the numbers.
+                           QStringLiteral("Wprowadzone transakcje: %1, zmienione karty drogowe: %2.")
+                               .arg(r.transactions)
+                               .arg(r.cards));
     summary_->setText(summary_->text() + QStringLiteral(" Zapisano."));
     return true;
 }
