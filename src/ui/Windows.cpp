@@ -10,9 +10,16 @@
 #include <QDialog>
 #include <QEventLoop>
 #include <QPointer>
+#include <QTableView>
 #include <QWidget>
 
 namespace korven::ui {
+
+void fitColumns(QTableView& table) {
+    const int columns = table.model() ? table.model()->columnCount() : 0;
+    for (int c = 0; c + 1 < columns; ++c)
+        table.resizeColumnToContents(c);
+}
 
 void routeComponentMessages() {
     reports::ui::reportUiServices().showMessage = [](QWidget* parent, const QString& text) {

@@ -7,6 +7,7 @@
 #include <memory>
 
 class QDialog;
+class QTableView;
 class QWidget;
 
 namespace korven {
@@ -39,6 +40,10 @@ private:
     struct State;
     std::unique_ptr<State> state_;
 };
+
+// Sizes every column of a list but the last to its contents; the last keeps filling the rest of the
+// list's width (sizing it too would leave it as narrow as its text, a blank strip beside it).
+void fitColumns(QTableView& table);
 
 // The windows opened by openChild that are open now, the first opened first.
 QList<QDialog*> openWindows();

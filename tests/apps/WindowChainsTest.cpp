@@ -4,6 +4,9 @@
 
 #include "apps/Desktop.h"
 
+#include "db/Database.h"
+#include "session/data/AddonOptionsData.h"
+
 #include <gtest/gtest.h>
 
 using namespace korven::test;
@@ -233,3 +236,47 @@ INSTANTIATE_TEST_SUITE_P(MainMenu, WindowChains, ::testing::ValuesIn(chains),
                          [](const ::testing::TestParamInfo<Chain>& info) {
                              return std::string(info.param.name);
                          });
+
+// With services due by the counter switched on, the list of the services due now comes up at the
+// login, over the main window, and closes back to it by Esc and by "&Zamknij" (the demo has services
+// whose planned counters its vehicles have passed).
+TEST(DueServicesAtLogin, TheListComesUpAfterTheLoginAndClosesToTheMainWindow) {
+    for (const QStringList& close :
+         {QStringList{QStringLiteral("Escape")}, QStringList{QStringLiteral("alt+z")}}) {
+        SCOPED_TRACE(close.join(QLatin1Char(' ')).toStdString());
+        Desktop desktop;
+        ASSERT_TRUE(desktop.ready()) << desktop.error().toStdString();
+        Korven program(programFolder());
+        ASSERT_TRUE(program.ready()) << program.error().toStdString();
+        {
+            korven::db::ConnectParams p;
+            p.database = program.database();
+            p.user = QStringLiteral("SYSDBA");
+            auto attachment = korven::db::Attachment::attach(p);
+            korven::db::Transaction t(*attachment);
+            korven::AddonOptions options;
+            options.serviceDueByCounter = true;
+            korven::session::saveAddonOptions(t, options);
+        }
+        program.start(desktop);
+        ASSERT_TRUE(desktop.waitActive(QRegularExpression(QStringLiteral("^Database Login$"))))
+            << program.output().toStdString();
+        desktop.type(QStringLiteral("dowolne"));
+        desktop.keys({QStringLiteral("Return")});
+        const QRegularExpression list(QStringLiteral("^Obsługi techniczne do wykonania$"));
+        if (desktop.waitActive(QRegularExpression(QStringLiteral("^(Obsługi techniczne|KORVEN$)"))) &&
+            desktop.activeTitle() == QLatin1String("KORVEN"))
+            desktop.keys({QStringLiteral("Return")});
+        ASSERT_TRUE(desktop.waitActive(list))
+            << "no list of due services; shown: "
+            << desktop.visibleTitles().join(QStringLiteral(" | ")).toStdString();
+        desktop.screenshot(QStringLiteral("desktop-ObslugiPilne"));
+        desktop.keys(close);
+        ASSERT_TRUE(desktop.waitActive(pattern(mainTitle)))
+            << "shown: " << desktop.visibleTitles().join(QStringLiteral(" | ")).toStdString();
+        EXPECT_FALSE(desktop.shown(list));
+        desktop.keys(mainButton(0));
+        EXPECT_TRUE(desktop.waitActive(pattern("^Kartoteka Pojazdów ")))
+            << "the main window answers its keys";
+    }
+}

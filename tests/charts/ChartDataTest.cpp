@@ -46,7 +46,8 @@ protected:
         db::inTransaction(t, [&](db::Transaction& tr) {
             tr.execute(
                 QStringLiteral("insert into A_KARTA (KODA, KODD, NRREJ, ROKD, MIED, PRZEBIEGM, ZUZYCIEP, "
-                               "NORMAP, ZUZYCIEPN) values (:A, :D, 'KN', :R, :M, :K, :P, :N, :PN)"),
+                               "NORMAP, ZUZYCIEPN, RAZEMP) values (:A, :D, 'KN', :R, :M, :K, :P, :N, "
+                               ":PN, :RP)"),
                 {{"A", koda},
                  {"D", kodd},
                  {"R", rok},
@@ -54,7 +55,8 @@ protected:
                  {"K", km},
                  {"P", fuel},
                  {"N", norm},
-                 {"PN", due}});
+                 {"PN", due * 0.75}, // the norm's part; the rest are allowances
+                 {"RP", due}});
         });
     }
 

@@ -139,6 +139,21 @@ TEST(CheckYears, RangeTheCardsCanHold) {
         EXPECT_EQ(checkYears(c.from, c.to).isEmpty(), c.ok) << c.from << "-" << c.to;
 }
 
+// The marks of the month axis: whole months apart, at most 12 spaces, the axis long enough for all.
+TEST(MonthAxis, MarksAWholeNumberOfMonthsApart) {
+    struct Case {
+        int months, step, spaces;
+    } cases[] = {{12, 1, 12}, {24, 2, 12}, {36, 3, 12},  {48, 4, 12},   {60, 6, 10},
+                 {72, 6, 12}, {84, 12, 7}, {156, 24, 7}, {240, 24, 10}, {1, 1, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.months);
+        const MonthAxis axis = monthAxis(c.months);
+        EXPECT_EQ(axis.monthsPerTick, c.step);
+        EXPECT_EQ(axis.spaces, c.spaces);
+        EXPECT_GE(axis.monthsPerTick * axis.spaces, c.months);
+    }
+}
+
 TEST(MonthLabel, RomanMonthAndYear) {
     EXPECT_EQ(monthLabel(2024, 1), QStringLiteral("I.2024"));
     EXPECT_EQ(monthLabel(2024, 9), QStringLiteral("IX.2024"));

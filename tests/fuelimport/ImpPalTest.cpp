@@ -57,7 +57,7 @@ TEST(ImpPal, PreviewShowsEveryRowThenZatwierdzEntersTheFuelOnce) {
     apply->click();
     EXPECT_FALSE(apply->isEnabled());
     ASSERT_EQ(services.messages.size(), 1);
-    EXPECT_EQ(services.messages[0], QStringLiteral("Wprowadzono 2 transakcji do 1 kart drogowych."));
+    EXPECT_EQ(services.messages[0], QStringLiteral("Wprowadzone transakcje: 2, zmienione karty drogowe: 1."));
 
     ASSERT_TRUE(window.preview());
     EXPECT_EQ(window.plan().count(fuelimport::RowStatus::Duplicate), 3);

@@ -7,13 +7,24 @@
 using namespace korven;
 using namespace korven::services;
 
+namespace {
+
+// The demo data over a database whose working period is June 2009.
+class ServiceDemo : public ::testing::Test {
+protected:
+    ServiceDemo() { schema::fillDemoData(*tdb.attachment); }
+
+    test::TestDatabase tdb{9, 6};
+    db::Transaction working{*tdb.attachment};
+    db::Transaction bracket{*tdb.attachment};
+    ServiceData data{working, bracket};
+};
+
+} // namespace
+
 // The demo services: for every vehicle its carried-out services and the planned next one of each kind,
 // some of them due in the weeks after the working period.
-TEST(ServiceDemo, EveryVehicleHasItsPlanAndSomeAreDueSoon) {
-    test::TestDatabase tdb(9, 6);
-    schema::fillDemoData(*tdb.attachment);
-    db::Transaction working(*tdb.attachment), bracket(*tdb.attachment);
-    ServiceData data(working, bracket);
+TEST_F(ServiceDemo, EveryVehicleHasItsPlanAndSomeAreDueSoon) {
     int dueSoon = 0;
     for (int koda = 1; data.loadVehicle(koda); ++koda) {
         const db::Rows rows = data.list(koda);
@@ -30,4 +41,17 @@ TEST(ServiceDemo, EveryVehicleHasItsPlanAndSomeAreDueSoon) {
         EXPECT_GE(planned, 2) << koda;
     }
     EXPECT_GT(dueSoon, 5);
+}
+
+// The demo's planned counters follow its vehicles' odometers: a few of them are reached now, by the
+// counter with the usual margin; most lie ahead (a demo where every vehicle is due says nothing).
+TEST_F(ServiceDemo, AFewPlannedCountersAreReachedByTheCards) {
+    int vehicles = 0;
+    while (data.loadVehicle(vehicles + 1))
+        ++vehicles;
+    int byCounter = 0;
+    for (const DueService& d : data.dueServices(QDate(2009, 6, 15), true, 500))
+        if (d.why.byCounter) ++byCounter;
+    EXPECT_GT(byCounter, 0);
+    EXPECT_LE(byCounter, vehicles / 3) << "of " << vehicles;
 }

@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
@@ -522,6 +523,22 @@ TEST(HistoriaWindow, TheAdministratorSeesTheChangesAnOperatorIsRefused) {
                                      "NRREJ: KN 7 -> KN 77", "NORMPAL: 30.00 -> 31.00", "Dopisanie"})
             EXPECT_TRUE(printed.contains(QString::fromUtf8(expected))) << expected << "\n"
                                                                        << printed.toStdString();
+        // A change of more columns than a row shows: the row gives its first lines and how many more,
+        // keeping within the list's view, and the whole of it is read below when it is selected.
+        f.sql(QStringLiteral("update A_AUTO set NAZWA = 'Star', TYP = 'O', NRREJ = 'KN 78', NORMPAL = 32, "
+                             "NORMPOM = 5 where KODA = 7"));
+        QTest::mouseClick(button(&w, "show"), Qt::LeftButton);
+        ASSERT_EQ(w.rows(), 3);
+        const QStringList shown = list->item(0, 5)->text().split(QLatin1Char('\n'));
+        ASSERT_EQ(shown.size(), history::kListedChangeLines + 1)
+            << shown.join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(shown.last(), QStringLiteral("… (jeszcze 2)"));
+        EXPECT_LT(list->rowHeight(0), list->viewport()->height() / 2);
+        auto* details = w.findChild<QPlainTextEdit*>(QStringLiteral("details"));
+        EXPECT_EQ(details->toPlainText().count(QLatin1Char('\n')), 4) << details->toPlainText().toStdString();
+        EXPECT_TRUE(details->toPlainText().contains(QStringLiteral("NORMPOM:")));
+        list->setCurrentCell(1, 0);
+        EXPECT_EQ(details->toPlainText(), QStringLiteral("NRREJ: KN 7 -> KN 77\nNORMPAL: 30.00 -> 31.00"));
         // A selection of another table shows nothing, with a word why.
         w.findChild<QComboBox*>(QStringLiteral("table"))->setCurrentText(QStringLiteral("A_KARTA"));
         QTest::mouseClick(button(&w, "show"), Qt::LeftButton);

@@ -11,8 +11,11 @@ const char* const kMachineCards =
     "select ROKS as ROK, MIES as MIE, CZAS as ILOSC, ZUZYCIEPALF as PALIWO, "
     "NORMAPAL as NORMA from A_KARTAS where KODS = :KOD and ROKS between :OD and :DO";
 
+// A vehicle's fuel due is its card's total: the norm's fuel and the allowances together, the figure the
+// card's saving or excess is reckoned from (the norm's part alone would show every vehicle with
+// allowances as burning too much).
 QString vehicleSums(const char* column) {
-    return QStringLiteral("select K.MIED as MIE, sum(K.ZUZYCIEP) as PALIWO, sum(K.ZUZYCIEPN) as NORMA "
+    return QStringLiteral("select K.MIED as MIE, sum(K.ZUZYCIEP) as PALIWO, sum(K.RAZEMP) as NORMA "
                           "from A_KARTA K join A_AUTO A on A.KODA = K.KODA "
                           "where K.ROKD = :ROK and A.%1 = :KOD group by K.MIED")
         .arg(QLatin1String(column));

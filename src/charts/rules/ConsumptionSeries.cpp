@@ -1,5 +1,6 @@
 #include "charts/rules/ConsumptionSeries.h"
 
+#include <algorithm>
 #include <map>
 #include <utility>
 
@@ -91,6 +92,17 @@ QString checkYears(int fromYear, int toYear) {
     if (fromYear > toYear) return QStringLiteral("Rok początkowy nie może być późniejszy niż rok końcowy.");
     if (toYear - fromYear >= 20) return QStringLiteral("Wykres obejmuje najwyżej 20 lat.");
     return {};
+}
+
+MonthAxis monthAxis(int months) {
+    constexpr int kMostSpaces = 12;
+    const auto spacesFor = [&](int step) { return std::max(1, (months + step - 1) / step); };
+    for (int step : {1, 2, 3, 4, 6})
+        if (spacesFor(step) <= kMostSpaces) return {step, spacesFor(step)};
+    int step = 12;
+    while (spacesFor(step) > kMostSpaces)
+        step += 12;
+    return {step, spacesFor(step)};
 }
 
 QString monthLabel(int year, int month) {

@@ -53,7 +53,7 @@ std::vector<Span> spansOf(const std::vector<std::optional<double>>& values);
 struct MonthFuel {
     int month = 0;
     double fuel = 0;     // used
-    double normFuel = 0; // due by the norm
+    double normFuel = 0; // due: by the norm, with the allowances of a vehicle's cards
 };
 
 // The twelve months of a year, in order; months without cards hold zero.
@@ -62,6 +62,16 @@ std::vector<MonthFuel> yearByMonth(const std::vector<MonthFuel>& sums);
 // The year range a chart may show: both years in 2000..2099 (the cards keep two digits), the first
 // not after the last, at most 20 years. An empty text when it is fine, else the message.
 QString checkYears(int fromYear, int toYear);
+
+// The month axis of a rate chart over `months` months: a mark every `monthsPerTick` months (1, 2, 3,
+// 4, 6 or a whole number of years), at most 12 spaces between marks. The axis runs `spaces` times
+// that far, so each mark falls on the first day of a month and the last one may lie past the last
+// month shown.
+struct MonthAxis {
+    int monthsPerTick = 1;
+    int spaces = 1;
+};
+MonthAxis monthAxis(int months);
 
 // "I.2024", the label of a month on a chart's axis.
 QString monthLabel(int year, int month);

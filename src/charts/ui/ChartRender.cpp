@@ -3,9 +3,9 @@
 #include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
+#include <QCategoryAxis>
 #include <QChart>
 #include <QDateTime>
-#include <QDateTimeAxis>
 #include <QGraphicsScene>
 #include <QLegend>
 #include <QLegendMarker>
@@ -76,20 +76,29 @@ QChart* makeRateChart(const RateSeries& series, const RateChartText& text) {
     chart->setLocalizeNumbers(true);
     chart->legend()->setAlignment(Qt::AlignBottom);
 
-    auto* x = new QDateTimeAxis();
-    x->setFormat(QStringLiteral("MM.yyyy"));
+    // The months are marked at their first days, a whole number of months apart: an axis of evenly
+    // divided time would put its marks on days that wander from month to month and label some of
+    // them with the month before.
+    auto* x = new QCategoryAxis();
+    x->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
     x->setTitleText(QStringLiteral("Miesiąc"));
     auto* y = new QValueAxis();
     y->setTitleText(text.unit);
     chart->addAxis(x, Qt::AlignBottom);
     chart->addAxis(y, Qt::AlignLeft);
     if (!series.points.empty()) {
-        const RatePoint& a = series.points.front();
-        const RatePoint& b = series.points.back();
-        x->setRange(QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(monthTime(a.year, a.month))),
-                    QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(monthTime(b.year, b.month))));
-        const int months = static_cast<int>(series.points.size());
-        x->setTickCount(std::clamp(months / 3 + 1, 2, 13));
+        const QDate first(series.points.front().year, series.points.front().month, 1);
+        const MonthAxis marks = monthAxis(static_cast<int>(series.points.size()));
+        const auto at = [&](int months) {
+            const QDate d = first.addMonths(months);
+            return monthTime(d.year(), d.month());
+        };
+        // The first mark closes a category of no width just before the start, so that it is labelled.
+        x->setStartValue(at(0) - 1);
+        for (int i = 0; i <= marks.spaces; ++i)
+            x->append(first.addMonths(i * marks.monthsPerTick).toString(QStringLiteral("MM.yyyy")),
+                      at(i * marks.monthsPerTick));
+        x->setRange(at(0) - 1, at(marks.spaces * marks.monthsPerTick));
     }
 
     std::vector<std::optional<double>> rates, norms;
@@ -117,7 +126,7 @@ QChart* makeYearChart(const std::vector<MonthFuel>& months, const QString& title
 
     auto* used = new QBarSet(QStringLiteral("Zużycie rzeczywiste [l]"));
     used->setColor(kActual);
-    auto* due = new QBarSet(QStringLiteral("Zużycie wg normy [l]"));
+    auto* due = new QBarSet(QStringLiteral("Zużycie należne [l]"));
     due->setColor(kNorm);
     QStringList categories;
     double highest = 0;
@@ -146,8 +155,9 @@ QChart* makeYearChart(const std::vector<MonthFuel>& months, const QString& title
     return chart;
 }
 
-QImage renderChart(QChart& chart, const QSize& size) {
-    QImage image(size, QImage::Format_ARGB32);
+QImage renderChart(QChart& chart, const QSize& size, int density) {
+    QImage image(size * density, QImage::Format_ARGB32);
+    image.setDevicePixelRatio(density);
     image.fill(Qt::white);
     QGraphicsScene scene;
     const bool owned = chart.scene() == nullptr;

@@ -24,7 +24,8 @@ QChart* makeRateChart(const RateSeries& series, const RateChartText& text);
 QChart* makeYearChart(const std::vector<MonthFuel>& months, const QString& title);
 
 // Paints a chart into a picture of the given size on a white ground (no window needed). The chart
-// is resized to the picture.
-QImage renderChart(QChart& chart, const QSize& size);
+// is laid out at `size` and drawn with `density` pixels to each of its points, so that a picture
+// printed small keeps its text large enough to read and sharp.
+QImage renderChart(QChart& chart, const QSize& size, int density = 1);
 
 } // namespace korven::charts

@@ -173,7 +173,7 @@ bool Wykres::showChart() {
             }
             next.title =
                 QStringLiteral("Zużycie paliwa w roku %1: %2 %3").arg(to).arg(subjectCaption(s), name);
-            summary = QStringLiteral("Razem w roku: %1 l, wg normy: %2 l").arg(number(used), number(due));
+            summary = QStringLiteral("Razem w roku: %1 l, należne: %2 l").arg(number(used), number(due));
             next.content = std::move(months);
         }
     });
@@ -205,7 +205,9 @@ void Wykres::printChart() {
     const QString picture = QDir(folder.path()).filePath(QStringLiteral("wykres.png"));
     std::unique_ptr<QChart> chart(makeChart());
     chart->setTitle(QString()); // the report prints the title above the picture
-    if (!folder.isValid() || !renderChart(*chart, QSize(1300, 700)).save(picture, "PNG")) {
+    // Laid out in the proportions of the picture's place on the page and at a size whose text prints at
+    // about the size of the report's own; drawn at twice the density for a sharp print.
+    if (!folder.isValid() || !renderChart(*chart, QSize(1000, 512), 2).save(picture, "PNG")) {
         ui::services().message(this, QStringLiteral("Nie można przygotować wykresu do wydruku."),
                                QStringLiteral("Błąd"), ui::MessageIcon::Critical);
         return;

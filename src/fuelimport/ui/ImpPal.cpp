@@ -262,7 +262,7 @@ void ImpPal::fillTables() {
             t.date.toString(QStringLiteral("dd.MM.yyyy")),
             t.registration,
             litresText(t.litres),
-            t.odometer ? litresText(*t.odometer) : QString(),
+            t.odometer ? formatNumber(*t.odometer, 15, 0) : QString(), // whole kilometres
             statusText(o.status),
             o.status == RowStatus::Matched ? QStringLiteral("karta nr %1").arg(o.card.KODD) : o.reason};
         for (int c = 0; c < cells.size(); ++c) {
@@ -293,8 +293,8 @@ void ImpPal::fillTables() {
         }
         ++r;
     }
-    rows_->resizeColumnsToContents();
-    cards_->resizeColumnsToContents();
+    ui::fitColumns(*rows_);
+    ui::fitColumns(*cards_);
     QString text = QStringLiteral("Dopasowane: %1, niedopasowane: %2, powtórzone: %3; kart do zmiany: %4.")
                        .arg(plan_.count(RowStatus::Matched))
                        .arg(plan_.count(RowStatus::Unmatched))
@@ -315,9 +315,11 @@ bool ImpPal::apply() {
     }
     previewed_ = false;
     apply_->setEnabled(false);
-    ui::services().message(
-        this,
-        QStringLiteral("Wprowadzono %1 transakcji do %2 kart drogowych.").arg(r.transactions).arg(r.cards));
+    ui::services().message(this,
+                           // Told as counts after a colon, which reads right in Polish whatever the numbers.
+                           QStringLiteral("Wprowadzone transakcje: %1, zmienione karty drogowe: %2.")
+                               .arg(r.transactions)
+                               .arg(r.cards));
     summary_->setText(summary_->text() + QStringLiteral(" Zapisano."));
     return true;
 }

@@ -12,6 +12,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -23,6 +24,13 @@ QString operationText(const QString& op) {
     if (op == QLatin1String("U")) return QStringLiteral("Zmiana");
     if (op == QLatin1String("D")) return QStringLiteral("Usunięcie");
     return op;
+}
+
+QString changesSummary(const QString& changes, int lines) {
+    const QStringList all = changes.trimmed().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    if (all.size() <= lines) return all.join(QLatin1Char('\n'));
+    return (all.mid(0, lines) << QStringLiteral("… (jeszcze %1)").arg(all.size() - lines))
+        .join(QLatin1Char('\n'));
 }
 
 Historia::Historia(db::Attachment& attachment, HistoryPrintContext context, const QString& table,
@@ -69,9 +77,23 @@ Historia::Historia(db::Attachment& attachment, HistoryPrintContext context, cons
                                       QStringLiteral("Operacja"), QStringLiteral("Zmiany")});
     list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     list_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    list_->setSelectionMode(QAbstractItemView::SingleSelection);
     list_->horizontalHeader()->setStretchLastSection(true);
+    list_->verticalHeader()->hide();
     list_->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    layout->addWidget(list_, 1);
+    layout->addWidget(list_, 3);
+    // The list shows the first lines of each change; the whole of the selected one is read below it
+    // (an inserted or deleted card lists every column, more than a row can show).
+    details_ = new QPlainTextEdit(this);
+    details_->setObjectName(QStringLiteral("details"));
+    details_->setReadOnly(true);
+    details_->setTabChangesFocus(true);
+    layout->addWidget(details_, 2);
+    connect(list_, &QTableWidget::currentCellChanged, this, [this](int row) {
+        details_->setPlainText(row >= 0 && row < static_cast<int>(entries_.size())
+                                   ? entries_[static_cast<std::size_t>(row)].changes.trimmed()
+                                   : QString());
+    });
     message_ = new QLabel(this);
     message_->setObjectName(QStringLiteral("message"));
     message_->setWordWrap(true);
@@ -79,12 +101,12 @@ Historia::Historia(db::Attachment& attachment, HistoryPrintContext context, cons
     layout->addWidget(message_);
 
     auto* buttons = new QHBoxLayout;
-    auto* showButton = new QPushButton(QStringLiteral("Pokaż"), this);
+    auto* showButton = new QPushButton(QStringLiteral("&Pokaż"), this);
     showButton->setObjectName(QStringLiteral("show"));
     auto* printButton = new QPushButton(QStringLiteral("&Drukuj"), this);
     printButton->setObjectName(QStringLiteral("print"));
     printButton->setAutoDefault(false);
-    auto* exit = new QPushButton(QStringLiteral("Wyjście"), this);
+    auto* exit = new QPushButton(QStringLiteral("&Wyjście"), this);
     exit->setObjectName(QStringLiteral("exit"));
     exit->setAutoDefault(false);
     buttons->addStretch();
@@ -116,6 +138,7 @@ bool Historia::refresh() {
     filter.table = table_->currentText();
     filter.key = key_->text().trimmed();
     list_->setRowCount(0);
+    details_->clear();
     message_->hide();
     entries_.clear();
     readable_ = false;
@@ -134,24 +157,32 @@ bool Historia::refresh() {
         return false;
     }
     readable_ = true;
-    list_->setRowCount(static_cast<int>(entries.size()));
+    entries_ = std::move(entries);
+    list_->setRowCount(static_cast<int>(entries_.size()));
     int row = 0;
-    for (const schema::HistoryEntry& e : entries) {
+    for (const schema::HistoryEntry& e : entries_) {
         const QStringList cells = {e.time.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")),
                                    e.user,
                                    e.table,
                                    e.key,
                                    operationText(e.operation),
-                                   e.changes.trimmed()};
-        for (int c = 0; c < cells.size(); ++c)
-            list_->setItem(row, c, new QTableWidgetItem(cells.at(c)));
+                                   changesSummary(e.changes, kListedChangeLines)};
+        for (int c = 0; c < cells.size(); ++c) {
+            auto* item = new QTableWidgetItem(cells.at(c));
+            item->setTextAlignment(Qt::AlignLeft | Qt::AlignTop);
+            list_->setItem(row, c, item);
+        }
         ++row;
     }
-    if (entries.empty()) {
+    if (entries_.empty()) {
         message_->setText(QStringLiteral("Brak zmian w wybranym okresie."));
         message_->show();
+        return true;
     }
-    entries_ = std::move(entries);
+    // The time, operator, table, row and operation whole on one line; the changes take the rest.
+    ui::fitColumns(*list_);
+    list_->setCurrentCell(0, 0);
+    details_->setPlainText(entries_.front().changes.trimmed());
     return true;
 }
 

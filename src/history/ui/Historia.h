@@ -11,6 +11,7 @@ class QComboBox;
 class QDateEdit;
 class QLabel;
 class QLineEdit;
+class QPlainTextEdit;
 class QTableWidget;
 
 namespace korven::history {
@@ -53,9 +54,17 @@ private:
     QLineEdit* key_;
     QTableWidget* list_;
     QLabel* message_;
+    QPlainTextEdit* details_;
     std::vector<schema::HistoryEntry> entries_;
     bool readable_ = false;
 };
+
+// The lines of a change the list shows in its row; the rest is read in the details below the list.
+inline constexpr int kListedChangeLines = 3;
+
+// The first `lines` lines of a change's list of columns, and a last line telling how many more
+// there are when it is longer.
+QString changesSummary(const QString& changes, int lines);
 
 // The text an operation is shown with: "Dopisanie", "Zmiana", "Usunięcie".
 QString operationText(const QString& operation);

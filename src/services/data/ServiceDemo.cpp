@@ -3,6 +3,7 @@
 #include "core/Dice.h"
 #include "services/rules/ServiceRules.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace korven::services {
@@ -61,7 +62,18 @@ int fillDemoServices(db::Attachment& attachment, const DemoScale& scale) {
             const bool passenger = v.text(QStringLiteral("TYP")).trimmed() == QLatin1String("O");
             Dice dice(scale.dice(static_cast<std::uint32_t>(koda * 7919)));
             int kodb = 0;
-            double odometer = 20000 + dice.between(0, 900) * 100;
+            // The odometer at each service is read back from the vehicle's odometer now (its highest
+            // final reading on a card) at a mileage of its own, so that the planned counters stand
+            // where its cards go on: ahead of it for most vehicles, reached by every fourth.
+            const db::Value lastReading = tr.scalar(
+                QStringLiteral("select max(PRZEBIEGS) from A_KARTA where KODA = :KODA"), {{"KODA", koda}});
+            const double now =
+                lastReading.isNull() ? 20000 + dice.between(0, 900) * 100 : lastReading.toDouble();
+            const double monthly = dice.between(3, 9) * 100;
+            const auto odometerOn = [&](const QDate& day) {
+                const int monthsBack = (reference.year() - day.year()) * 12 + reference.month() - day.month();
+                return std::max(0.0, now - monthly * std::max(0, monthsBack));
+            };
             for (const KindPlan& p : plans) {
                 if (passenger && !p.passengerCars) continue;
                 const ServiceKind& kind = kindOf(p.TYP);
@@ -81,8 +93,9 @@ int fillDemoServices(db::Attachment& attachment, const DemoScale& scale) {
                     applyKind(s, kind);
                     s.DATAW = done[i];
                     s.DATAP = *plannedDate(s.DATAW, s.ILE);
-                    s.STANW = odometer;
-                    s.STANP = p.kilometres > 0 ? odometer + p.kilometres : 0;
+                    s.STANW = odometerOn(s.DATAW);
+                    s.STANP = p.kilometres > 0 ? s.STANW + p.kilometres : 0;
+                    if (last && p.kilometres > 0 && koda % 4 == 2) s.STANP = now + dice.between(-3, 3) * 100;
                     // The plan of the last one is still to be carried out.
                     s.PLANW = last ? QStringLiteral("N") : QStringLiteral("T");
                     s.UWAGI = last ? QString() : QStringLiteral("wykonano w terminie");
@@ -97,7 +110,6 @@ int fillDemoServices(db::Attachment& attachment, const DemoScale& scale) {
                                         {"PLANW", s.PLANW},
                                         {"UWAGI", s.UWAGI},
                                         {"ILE", s.ILE}});
-                    odometer += dice.between(40, 160) * 100;
                     ++added;
                 }
             }

@@ -46,13 +46,14 @@ ObslugiPilne::ObslugiPilne(const std::vector<DueService>& due, QWidget* parent) 
                                 d.service.TYP,
                                 d.service.NAZWA,
                                 d.service.DATAP.isValid() ? d.service.DATAP.toString(Qt::ISODate) : QString(),
-                                d.service.STANP > 0 ? formatGeneral(d.service.STANP) : QString(),
-                                d.lastOdometer ? formatGeneral(*d.lastOdometer) : QString(),
+                                d.service.STANP > 0 ? formatNumber(d.service.STANP, 15, 0) : QString(),
+                                d.lastOdometer ? formatNumber(*d.lastOdometer, 15, 0) : QString(),
                                 dueReasonText(d.why)};
         for (int c = 0; c < cells.size(); ++c)
             grid_->setItem(r, c, new QTableWidgetItem(cells[c]));
     }
-    grid_->resizeColumnsToContents();
+    grid_->horizontalHeader()->setStretchLastSection(true);
+    ui::fitColumns(*grid_);
     layout->addWidget(grid_);
     auto* buttons = new QHBoxLayout;
     auto* close = new QPushButton(QStringLiteral("&Zamknij"), this);
