@@ -1,12 +1,15 @@
 #include "tripcards/rules/SettleJson.h"
 #include "tripcards/rules/CardRecord.h"
 
+#include "support/JsonMutations.h"
+
 #include <gtest/gtest.h>
 
 #include <QJsonArray>
 #include <QJsonDocument>
 
 #include <cmath>
+#include <cstdio>
 
 using namespace korven::tripcards;
 
@@ -205,4 +208,60 @@ TEST(SettleJson, ADateOutsideTheYearsADateColumnKeepsIsRefused) {
     }
     // Given in the card itself, such a date is not a request at all.
     EXPECT_FALSE(settleJson(request(R"({"card": {"DATAD": "-0001-01-01"}})")).ok());
+}
+
+// Broken and hostile requests, drawn from a fixed seed (KORVEN_FUZZ_SEED repeats another run), read as
+// korven-cli settle reads its standard input: each gets either an answer whose every value fits its
+// column, or the reason it was refused; never a crash, never an empty reason, and the same bytes give
+// the same answer.
+TEST(SettleJson, MalformedAndHostileRequestsAreAnsweredOrRefusedWithAReason) {
+    const std::uint32_t seed = korven::test::fuzzSeed(20261213);
+    korven::test::JsonMutator mutator(seed);
+    const QJsonObject bases[] = {
+        request(example),
+        request(R"({"vehicle": {"RODZPAL": "ON", "NORMPAL": 30, "CZY_MIERNIK": "T", "KODA": 4},
+            "card": {"MIER_POCZ": 1200.5, "NORMAO": 0.5, "DATAD": "2009-03-01"},
+            "events": [["MIER_KON", 1350], ["ZUZYCIEP", "152"], ["PRZELICZ"]]})"),
+        request(R"({"vehicle": {"RODZPAL": "ET", "NORMPAL": 8, "NORMPOM": 2, "NRREJ": "KN 1"},
+            "card": {"NORMAP": 8, "DATAD": "2009-12-31", "PRZEBIEGMP": 5},
+            "events": [["PRZEBIEGM", "1000"], ["DODPOS", 60], ["WYJAZDP", 2], ["ZUZYCIEP", 90]],
+            "history": [310, 295.5, 0]})")};
+    const int cases = 10000;
+    int answered = 0, refused = 0, failures = 0;
+    for (int i = 0; i < cases; ++i) {
+        const QByteArray bytes = mutator.mutate(bases[i % std::size(bases)]);
+        const auto fail = [&](const QString& what) {
+            ++failures;
+            ADD_FAILURE() << "seed " << seed << ", case " << i << " (" << mutator.kind().toStdString()
+                          << "): " << what.toStdString() << "\nrequest: " << bytes.left(400).toStdString();
+        };
+        SettleAnswer answer;
+        try {
+            answer = settleJsonText(bytes);
+        } catch (const std::exception& e) {
+            fail(QStringLiteral("threw %1").arg(QString::fromUtf8(e.what())));
+            continue;
+        }
+        if (!answer.ok()) {
+            ++refused;
+            if (answer.requestError.trimmed().isEmpty()) fail(QStringLiteral("refused without a reason"));
+            continue;
+        }
+        ++answered;
+        const QJsonObject card = answer.response.value(QLatin1String("card")).toObject();
+        if (card.size() != static_cast<qsizetype>(cardColumns().size()))
+            fail(QStringLiteral("a card of %1 columns").arg(card.size()));
+        for (const CardColumn& column : cardColumns()) {
+            const QString problem =
+                korven::test::valueBeyondColumn(shapeOf(column), card.value(QLatin1String(column.name)));
+            if (!problem.isEmpty()) fail(problem);
+        }
+        const QJsonValue error = answer.response.value(QLatin1String("error"));
+        if (!error.isNull() && error.toString().trimmed().isEmpty())
+            fail(QStringLiteral("an error without a text"));
+        if (settleJsonText(bytes).response != answer.response) fail(QStringLiteral("a second run differs"));
+    }
+    std::printf("settle requests: %d tried from seed %u, %d answered, %d refused, %d failures\n", cases, seed,
+                answered, refused, failures);
+    EXPECT_GT(answered, cases / 20) << "the mutations should leave many requests readable";
 }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QByteArray>
 #include <QJsonObject>
+#include <QString>
 
 namespace korven::equipcards {
 
@@ -23,5 +25,12 @@ struct SettleEquipmentAnswer {
 };
 
 SettleEquipmentAnswer settleEquipmentJson(const QJsonObject& request);
+
+// The same for the request as the bytes a caller sent (korven-cli settle-equipment reads them from
+// standard input): text that is not one JSON object is a malformed request.
+SettleEquipmentAnswer settleEquipmentJsonText(const QByteArray& request);
+
+// The answer to a request that could not be read at all: no card, no label, the reason.
+SettleEquipmentAnswer refusedRequest(const QString& reason);
 
 } // namespace korven::equipcards

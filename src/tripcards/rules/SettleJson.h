@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QJsonObject>
 #include <QString>
 
@@ -29,5 +30,9 @@ struct SettleAnswer {
 };
 
 SettleAnswer settleJson(const QJsonObject& request);
+
+// The same for the request as the bytes a caller sent (korven-cli settle reads them from standard
+// input): text that is not one JSON object is a malformed request.
+SettleAnswer settleJsonText(const QByteArray& request);
 
 } // namespace korven::tripcards
