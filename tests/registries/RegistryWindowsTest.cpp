@@ -334,26 +334,14 @@ void badValuesInEveryField(Fixture& f, const std::vector<FieldDef<Record>>& fiel
         case FieldKind::Integer:
         case FieldKind::Decimal: {
             const int whole = info.width > 0 ? info.width - info.scale : 10;
-            values = {QStringLiteral("abc"),
-                      QStringLiteral("12a"),
-                      QStringLiteral("'"),
-                      QStringLiteral("\""),
-                      QStringLiteral("1e5"),
-                      QStringLiteral("NaN"),
-                      QStringLiteral("1,2,3"),
-                      QStringLiteral("--1"),
-                      QStringLiteral("99999999999999999999999"),
-                      QStringLiteral("-99999999999999999999999"),
-                      QStringLiteral("1") + QString(whole, QLatin1Char('0')),
-                      QStringLiteral("   "),
-                      QStringLiteral("0x10")};
+            // The texts every number field refuses, one just beyond this column, and blanks (a null).
+            values = badNumberTexts();
+            values << QStringLiteral("1") + QString(whole, QLatin1Char('0')) << QStringLiteral("   ");
             break;
         }
         case FieldKind::Date:
-            values = {QStringLiteral("abc"),         QStringLiteral("2009-02-30"),
-                      QStringLiteral("2009-13-01"),  QStringLiteral("0000-01-01"),
-                      QStringLiteral("31.12.2009"),  QStringLiteral("'"),
-                      QStringLiteral("2009-01-01x"), QStringLiteral("  ")};
+            values = badDateTexts();
+            values << QStringLiteral("  ");
             break;
         case FieldKind::Text:
             values = {QStringLiteral("O'Brien \"Ż\""),
