@@ -2,13 +2,16 @@
 
 #include "ui/CheckedEdit.h"
 #include "ui/FieldForm.h"
+#include "ui/RecordEditor.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QDir>
+#include <QLineEdit>
 #include <QPixmap>
 #include <QPointer>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
@@ -102,6 +105,42 @@ refuseBadValuesInEveryField(ui::FieldForm& form, RecordingServices& services,
         services.messages.clear();
         typeAndLeave(edit, shown);
         EXPECT_FALSE(edit->refused()) << id.toStdString() << ": the text it showed is refused";
+    }
+    return count;
+}
+
+BadValueCount refuseBadValuesInEveryField(ui::RecordEditor& editor, RecordingServices& services,
+                                          const std::function<QString()>& stored) {
+    BadValueCount count;
+    QStringList fields = editor.typedTexts().keys();
+    fields.sort();
+    for (const QString& field : fields) {
+        const QLineEdit* input = editor.input(field);
+        if (!input || !input->isEnabled() || input->isReadOnly()) continue;
+        const QString shown = editor.text(field);
+        editor.setText(field, QStringLiteral("abc"));
+        if (editor.problem(field).isEmpty()) { // a text field
+            editor.setText(field, shown);
+            continue;
+        }
+        const QString before = stored();
+        for (const QString& typed : badNumberTexts() + badDateTexts()) {
+            ++count.tried;
+            const std::string where = field.toStdString() + " <- \"" + typed.toStdString() + "\"";
+            editor.setText(field, typed);
+            const QString problem = editor.problem(field);
+            services.messages.clear();
+            QTest::mouseClick(editor.okButton(), Qt::LeftButton);
+            if (!editor.isVisible()) {
+                ADD_FAILURE() << where << ": saved and closed";
+                return count;
+            }
+            if (services.messages == QStringList{problem} && !problem.isEmpty()) ++count.refused;
+            EXPECT_FALSE(problem.isEmpty()) << where;
+            EXPECT_EQ(services.messages, QStringList{problem}) << where;
+            EXPECT_EQ(stored().toStdString(), before.toStdString()) << where;
+        }
+        editor.setText(field, shown);
     }
     return count;
 }

@@ -16,7 +16,8 @@ class QWidget;
 
 namespace korven::ui {
 class FieldForm;
-}
+class RecordEditor;
+} // namespace korven::ui
 
 namespace korven::test {
 
@@ -93,5 +94,11 @@ BadValueCount
 refuseBadValuesInEveryField(ui::FieldForm& form, RecordingServices& services,
                             const std::function<std::optional<ColumnType>(const QString& id)>& kindOf,
                             const std::function<QString()>& record);
+
+// The same for an editor: every field it lets the operator type into that refuses letters (a number or
+// a date) is given each bad text in turn and "O&K" pressed: the editor stays open with exactly the
+// field's own message, and what is stored (as `stored` writes it out) is as it was.
+BadValueCount refuseBadValuesInEveryField(ui::RecordEditor& editor, RecordingServices& services,
+                                          const std::function<QString()>& stored);
 
 } // namespace korven::test
