@@ -9,8 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-
 using namespace korven;
 using namespace korven::equipcards;
 
@@ -39,47 +37,31 @@ QString cardProblem(const QJsonValue& value) {
 // the table could hold and no error, or a reason with at most the card as it stood; never a crash, and
 // the same bytes give the same answer.
 TEST(SettleEquipmentJson, MalformedAndHostileRequestsAreAnsweredOrRefusedWithAReason) {
-    const std::uint32_t seed = test::fuzzSeed(20261214);
-    test::JsonMutator mutator(seed);
-    const QJsonObject bases[] = {request(R"({"engine": "2",
+    const std::vector<QJsonObject> bases = {
+        request(R"({"engine": "2",
             "card": {"KODS": 1, "KODK": 7, "ROKS": 9, "MIES": 3, "DATAS": "2009-03-31", "NORMAPAL": 0.105,
                      "NORMOLM": 0.02, "NORMOLS": 0.025, "ILOPOBOLM": 1, "ILOPOBOLS": 0.5},
             "events": [["CZAS", 125], ["ZUZYCIEPALF", 10.04], ["PRZELICZ"]]})"),
-                                 request(R"({"engine": "4", "card": {"NORMAPAL": 0.1, "IMIENAZ": "Jan Nowak"},
+        request(R"({"engine": "4", "card": {"NORMAPAL": 0.1, "IMIENAZ": "Jan Nowak"},
             "events": [["CZAS", "100"], ["ZUZYCIEPALF", "12.5"], ["DATAS", "2009-03-15"]]})")};
-    const int cases = 6000;
-    int answered = 0, refused = 0, failures = 0;
-    for (int i = 0; i < cases; ++i) {
-        const QByteArray bytes = mutator.mutate(bases[i % std::size(bases)]);
-        const auto fail = [&](const QString& what) {
-            ++failures;
-            ADD_FAILURE() << "seed " << seed << ", case " << i << " (" << mutator.kind().toStdString()
-                          << "): " << what.toStdString() << "\nrequest: " << bytes.left(400).toStdString();
-        };
-        SettleEquipmentAnswer answer;
-        try {
-            answer = settleEquipmentJsonText(bytes);
-        } catch (const std::exception& e) {
-            fail(QStringLiteral("threw %1").arg(QString::fromUtf8(e.what())));
-            continue;
-        }
-        const QJsonValue card = answer.response.value(QLatin1String("card"));
-        const QJsonValue error = answer.response.value(QLatin1String("error"));
-        if (answer.ok) {
-            ++answered;
-            if (!error.isNull()) fail(QStringLiteral("answered with an error"));
-            if (const QString p = cardProblem(card); !p.isEmpty()) fail(p);
-            if (!answer.response.value(QLatin1String("label")).isString()) fail(QStringLiteral("no label"));
-        } else {
-            ++refused;
-            if (error.toString().trimmed().isEmpty()) fail(QStringLiteral("refused without a reason"));
-            if (!card.isNull())
-                if (const QString p = cardProblem(card); !p.isEmpty()) fail(p);
-        }
-        if (settleEquipmentJsonText(bytes).response != answer.response)
-            fail(QStringLiteral("a second run differs"));
-    }
-    std::printf("settle-equipment requests: %d tried from seed %u, %d answered, %d refused, %d failures\n",
-                cases, seed, answered, refused, failures);
-    EXPECT_GT(answered, cases / 20) << "the mutations should leave many requests readable";
+    test::fuzzRequests("settle-equipment", test::fuzzSeed(20261214), bases, 6000,
+                       [](const QByteArray& bytes, QStringList& problems) {
+                           const SettleEquipmentAnswer answer = settleEquipmentJsonText(bytes);
+                           const QJsonValue card = answer.response.value(QLatin1String("card"));
+                           const QJsonValue error = answer.response.value(QLatin1String("error"));
+                           if (answer.ok) {
+                               if (!error.isNull()) problems << QStringLiteral("answered with an error");
+                               if (const QString p = cardProblem(card); !p.isEmpty()) problems << p;
+                               if (!answer.response.value(QLatin1String("label")).isString())
+                                   problems << QStringLiteral("no label");
+                           } else {
+                               if (error.toString().trimmed().isEmpty())
+                                   problems << QStringLiteral("refused without a reason");
+                               if (!card.isNull())
+                                   if (const QString p = cardProblem(card); !p.isEmpty()) problems << p;
+                           }
+                           if (settleEquipmentJsonText(bytes).response != answer.response)
+                               problems << QStringLiteral("a second run differs");
+                           return answer.ok;
+                       });
 }

@@ -10,7 +10,11 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <gtest/gtest.h>
+
 #include <cmath>
+#include <cstdio>
+#include <exception>
 #include <functional>
 #include <random>
 #include <vector>
@@ -332,6 +336,35 @@ inline QString valueBeyondColumn(const ColumnShape& column, const QJsonValue& va
         return {};
     }
     return {};
+}
+
+// Sends `cases` variants of the bases, in turn, to `judge`, which reads one request as the program
+// does, says whether it was answered (true) or refused, and adds to `problems` what is wrong with the
+// outcome. Every problem, and any exception, is a test failure naming the seed, the case and what was
+// done to the request; the counts are printed under `name`.
+inline void fuzzRequests(const char* name, std::uint32_t seed, const std::vector<QJsonObject>& bases,
+                         int cases,
+                         const std::function<bool(const QByteArray& request, QStringList& problems)>& judge) {
+    JsonMutator mutator(seed);
+    int answered = 0, failures = 0;
+    for (int i = 0; i < cases; ++i) {
+        const QByteArray bytes = mutator.mutate(bases[static_cast<std::size_t>(i) % bases.size()]);
+        QStringList problems;
+        try {
+            if (judge(bytes, problems)) ++answered;
+        } catch (const std::exception& e) {
+            problems << QStringLiteral("threw %1").arg(QString::fromUtf8(e.what()));
+        }
+        for (const QString& problem : problems) {
+            ++failures;
+            ADD_FAILURE() << name << ": seed " << seed << ", case " << i << " ("
+                          << mutator.kind().toStdString() << "): " << problem.toStdString()
+                          << "\nrequest: " << bytes.left(400).toStdString();
+        }
+    }
+    std::printf("%s: %d requests tried from seed %u, %d answered, %d refused, %d failures\n", name, cases,
+                seed, answered, cases - answered, failures);
+    EXPECT_GT(answered, cases / 20) << name << ": the variants should leave many requests readable";
 }
 
 } // namespace korven::test

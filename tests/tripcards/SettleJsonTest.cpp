@@ -9,7 +9,6 @@
 #include <QJsonDocument>
 
 #include <cmath>
-#include <cstdio>
 
 using namespace korven::tripcards;
 
@@ -215,9 +214,7 @@ TEST(SettleJson, ADateOutsideTheYearsADateColumnKeepsIsRefused) {
 // column, or the reason it was refused; never a crash, never an empty reason, and the same bytes give
 // the same answer.
 TEST(SettleJson, MalformedAndHostileRequestsAreAnsweredOrRefusedWithAReason) {
-    const std::uint32_t seed = korven::test::fuzzSeed(20261213);
-    korven::test::JsonMutator mutator(seed);
-    const QJsonObject bases[] = {
+    const std::vector<QJsonObject> bases = {
         request(example),
         request(R"({"vehicle": {"RODZPAL": "ON", "NORMPAL": 30, "CZY_MIERNIK": "T", "KODA": 4},
             "card": {"MIER_POCZ": 1200.5, "NORMAO": 0.5, "DATAD": "2009-03-01"},
@@ -226,42 +223,28 @@ TEST(SettleJson, MalformedAndHostileRequestsAreAnsweredOrRefusedWithAReason) {
             "card": {"NORMAP": 8, "DATAD": "2009-12-31", "PRZEBIEGMP": 5},
             "events": [["PRZEBIEGM", "1000"], ["DODPOS", 60], ["WYJAZDP", 2], ["ZUZYCIEP", 90]],
             "history": [310, 295.5, 0]})")};
-    const int cases = 10000;
-    int answered = 0, refused = 0, failures = 0;
-    for (int i = 0; i < cases; ++i) {
-        const QByteArray bytes = mutator.mutate(bases[i % std::size(bases)]);
-        const auto fail = [&](const QString& what) {
-            ++failures;
-            ADD_FAILURE() << "seed " << seed << ", case " << i << " (" << mutator.kind().toStdString()
-                          << "): " << what.toStdString() << "\nrequest: " << bytes.left(400).toStdString();
-        };
-        SettleAnswer answer;
-        try {
-            answer = settleJsonText(bytes);
-        } catch (const std::exception& e) {
-            fail(QStringLiteral("threw %1").arg(QString::fromUtf8(e.what())));
-            continue;
-        }
-        if (!answer.ok()) {
-            ++refused;
-            if (answer.requestError.trimmed().isEmpty()) fail(QStringLiteral("refused without a reason"));
-            continue;
-        }
-        ++answered;
-        const QJsonObject card = answer.response.value(QLatin1String("card")).toObject();
-        if (card.size() != static_cast<qsizetype>(cardColumns().size()))
-            fail(QStringLiteral("a card of %1 columns").arg(card.size()));
-        for (const CardColumn& column : cardColumns()) {
-            const QString problem =
-                korven::test::valueBeyondColumn(shapeOf(column), card.value(QLatin1String(column.name)));
-            if (!problem.isEmpty()) fail(problem);
-        }
-        const QJsonValue error = answer.response.value(QLatin1String("error"));
-        if (!error.isNull() && error.toString().trimmed().isEmpty())
-            fail(QStringLiteral("an error without a text"));
-        if (settleJsonText(bytes).response != answer.response) fail(QStringLiteral("a second run differs"));
-    }
-    std::printf("settle requests: %d tried from seed %u, %d answered, %d refused, %d failures\n", cases, seed,
-                answered, refused, failures);
-    EXPECT_GT(answered, cases / 20) << "the mutations should leave many requests readable";
+    korven::test::fuzzRequests("settle", korven::test::fuzzSeed(20261213), bases, 10000,
+                               [](const QByteArray& bytes, QStringList& problems) {
+                                   const SettleAnswer answer = settleJsonText(bytes);
+                                   if (!answer.ok()) {
+                                       if (answer.requestError.trimmed().isEmpty())
+                                           problems << QStringLiteral("refused without a reason");
+                                       return false;
+                                   }
+                                   const QJsonObject card =
+                                       answer.response.value(QLatin1String("card")).toObject();
+                                   if (card.size() != static_cast<qsizetype>(cardColumns().size()))
+                                       problems << QStringLiteral("a card of %1 columns").arg(card.size());
+                                   for (const CardColumn& column : cardColumns()) {
+                                       const QString problem = korven::test::valueBeyondColumn(
+                                           shapeOf(column), card.value(QLatin1String(column.name)));
+                                       if (!problem.isEmpty()) problems << problem;
+                                   }
+                                   const QJsonValue error = answer.response.value(QLatin1String("error"));
+                                   if (!error.isNull() && error.toString().trimmed().isEmpty())
+                                       problems << QStringLiteral("an error without a text");
+                                   if (settleJsonText(bytes).response != answer.response)
+                                       problems << QStringLiteral("a second run differs");
+                                   return true;
+                               });
 }
