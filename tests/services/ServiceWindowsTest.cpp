@@ -62,6 +62,13 @@ struct Fixture {
     RecordingServices services;
 };
 
+// Shows a window and makes it the active one.
+void activate(QWidget& w) {
+    w.show();
+    QApplication::setActiveWindow(&w);
+    QTest::qWait(20);
+}
+
 } // namespace
 
 TEST(ServiceRegisterWindow, OpensOnTheLastServiceAndAddsTheNextNumber) {
@@ -92,9 +99,7 @@ TEST(ServiceEditor, ChoosingAKindThenComputingThePlannedDate) {
     ASSERT_TRUE(f.session);
     const int kodb = f.data->add(vehicle, QDate(2009, 1, 31)).KODB;
     ObslugaTD editor(*f.data, f.service(kodb));
-    editor.show();
-    QApplication::setActiveWindow(&editor);
-    QTest::qWait(20);
+    activate(editor);
     EXPECT_EQ(QApplication::focusWidget(), editor.input(QStringLiteral("DATAW")));
     // The demo gives "OT" an interval of 6 months; choose "Legalizacja Tachografu" (24) instead.
     QComboBox* names = editor.dropDown(QStringLiteral("NAZWA"));
@@ -229,9 +234,7 @@ TEST(ServiceEditor, EveryFieldRefusesBadValuesAndStoresNothing) {
     ASSERT_TRUE(f.session);
     const int kodb = f.data->add(vehicle, QDate(2009, 1, 31)).KODB;
     ObslugaTD editor(*f.data, f.service(kodb));
-    editor.show();
-    QApplication::setActiveWindow(&editor);
-    QTest::qWait(20);
+    activate(editor);
     const BadValueCount count = refuseBadValuesInEveryField(editor, f.services, [&] {
         QStringList values;
         for (const db::Row& row : f.data->list(vehicle))
