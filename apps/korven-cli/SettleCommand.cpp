@@ -4,7 +4,6 @@
 
 #include <QFile>
 #include <QJsonDocument>
-#include <QJsonParseError>
 
 #include <cstdio>
 
@@ -23,19 +22,7 @@ int settle(const QStringList& args) {
         printError(QStringLiteral("settle: cannot read standard input"));
         return 2;
     }
-    QJsonParseError parseError;
-    const QJsonDocument request = QJsonDocument::fromJson(in.readAll(), &parseError);
-    if (parseError.error != QJsonParseError::NoError) {
-        printError(QStringLiteral("settle: the request is not valid JSON: %1 at offset %2")
-                       .arg(parseError.errorString())
-                       .arg(parseError.offset));
-        return 2;
-    }
-    if (!request.isObject()) {
-        printError(QStringLiteral("settle: the request must be one JSON object"));
-        return 2;
-    }
-    const tripcards::SettleAnswer answer = tripcards::settleJson(request.object());
+    const tripcards::SettleAnswer answer = tripcards::settleJsonText(in.readAll());
     if (!answer.ok()) {
         printError(QStringLiteral("settle: %1").arg(answer.requestError));
         return 2;

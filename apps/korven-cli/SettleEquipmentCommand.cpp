@@ -4,7 +4,6 @@
 
 #include <QFile>
 #include <QJsonDocument>
-#include <QJsonParseError>
 
 #include <cstdio>
 
@@ -19,11 +18,7 @@ void writeAnswer(const QJsonObject& answer) {
 
 // The answer to a request that could not be read: no card, the reason.
 int refuse(const QString& reason) {
-    QJsonObject answer;
-    answer.insert(QStringLiteral("card"), QJsonValue(QJsonValue::Null));
-    answer.insert(QStringLiteral("label"), QJsonValue(QJsonValue::Null));
-    answer.insert(QStringLiteral("error"), reason);
-    writeAnswer(answer);
+    writeAnswer(equipcards::refusedRequest(reason).response);
     printError(QStringLiteral("settle-equipment: %1").arg(reason));
     return 1;
 }
@@ -34,14 +29,7 @@ int settleEquipment(const QStringList& args) {
         return refuse(QStringLiteral("takes no arguments, reads the request on standard input"));
     QFile in;
     if (!in.open(stdin, QIODevice::ReadOnly)) return refuse(QStringLiteral("cannot read standard input"));
-    QJsonParseError parseError;
-    const QJsonDocument request = QJsonDocument::fromJson(in.readAll(), &parseError);
-    if (parseError.error != QJsonParseError::NoError)
-        return refuse(QStringLiteral("the request is not valid JSON: %1 at offset %2")
-                          .arg(parseError.errorString())
-                          .arg(parseError.offset));
-    if (!request.isObject()) return refuse(QStringLiteral("the request must be one JSON object"));
-    const equipcards::SettleEquipmentAnswer answer = equipcards::settleEquipmentJson(request.object());
+    const equipcards::SettleEquipmentAnswer answer = equipcards::settleEquipmentJsonText(in.readAll());
     writeAnswer(answer.response);
     if (answer.ok) return 0;
     printError(

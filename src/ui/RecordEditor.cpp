@@ -16,6 +16,10 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
 namespace korven::ui {
 
 RecordEditor::RecordEditor(const QString& title, QList<EditorField> fields, QWidget* parent)
@@ -215,6 +219,18 @@ void RecordEditor::setText(const QString& field, const QString& text) {
     if (QLineEdit* e = inputs_.value(field)) e->setText(text);
 }
 
+namespace {
+
+// The largest magnitude a number field's column holds: 10^(digits-decimals) - 10^-decimals for a
+// declared precision, the scaled 32-bit range otherwise.
+double numberLimit(const EditorField& f) {
+    const int decimals = f.kind == FieldKind::Integer ? 0 : f.decimals;
+    if (f.digits > 0) return std::pow(10.0, f.digits - decimals) - std::pow(10.0, -decimals);
+    return std::numeric_limits<std::int32_t>::max() / std::pow(10.0, decimals);
+}
+
+} // namespace
+
 QString RecordEditor::problem(const QString& field) const {
     const EditorField* f = nullptr;
     for (const EditorField& candidate : fields_)
@@ -228,13 +244,19 @@ QString RecordEditor::problem(const QString& field) const {
     switch (f->kind) {
     case FieldKind::Integer: {
         bool ok = false;
-        t.toLongLong(&ok);
-        if (!ok) problem = QStringLiteral("'%1' nie jest liczbą całkowitą").arg(t);
+        const qlonglong v = t.toLongLong(&ok);
+        if (!ok)
+            problem = QStringLiteral("'%1' nie jest liczbą całkowitą").arg(t);
+        else if (std::abs(static_cast<double>(v)) > numberLimit(*f))
+            return valueTooLargeMessage(f->label, numberLimit(*f), 0);
         break;
     }
     case FieldKind::Decimal: {
         double v = 0;
-        if (!parseNumber(t, v)) problem = QStringLiteral("'%1' nie jest poprawną liczbą").arg(t);
+        if (!parseNumber(t, v))
+            problem = QStringLiteral("'%1' nie jest poprawną liczbą").arg(t);
+        else if (std::abs(v) >= numberLimit(*f) + std::pow(10.0, -f->decimals) / 2) // rounds beyond
+            return valueTooLargeMessage(f->label, numberLimit(*f), f->decimals);
         break;
     }
     case FieldKind::Date:

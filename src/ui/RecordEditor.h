@@ -42,12 +42,15 @@ struct EditorField {
     // into it is not possible.
     bool dropDown = false;
     int column = 0; // the column of fields on its page, from the left
+    // For Integer and Decimal: the column's precision (total digits); 0 for a column kept in 32 bits
+    // (INTEGER, or a DECIMAL of up to 9 digits). A number beyond what the column holds is refused.
+    int digits = 0;
 };
 
 // The frame of an editor window: labelled fields bound to one row, "O&K" and "&Anuluj" (Esc works as
 // "&Anuluj"). A field is checked when it is left, and "O&K" checks every field again: a text that is
-// no number, a date that does not exist keeps the window open with a clear message and the focus on
-// that field; text is cut to its width.
+// no number, a number beyond its column, a date that does not exist keeps the window open with a clear
+// message and the focus on that field; text is cut to its width.
 class RecordEditor : public QDialog {
     Q_OBJECT
 public:

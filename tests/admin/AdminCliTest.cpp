@@ -1,10 +1,10 @@
 #include "AdminFixture.h"
+#include "apps/CliRun.h"
 #include "schema/Shape.h"
 #include "schema/Upgrades.h"
 #include "support/OldShapes.h"
 
 #include <QFileInfo>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -13,19 +13,8 @@ using namespace korven;
 
 namespace {
 
-struct CliRun {
-    int code;
-    QString out;
-    QString err;
-};
-
-CliRun cli(const QStringList& args) {
-    QProcess p;
-    p.start(QStringLiteral(KORVEN_CLI), args);
-    p.waitForFinished(180000);
-    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
-            QString::fromUtf8(p.readAllStandardError())};
-}
+using test::cli;
+using test::CliRun;
 
 int vehicles(const QString& sciezka) {
     db::ConnectParams p;
@@ -50,6 +39,7 @@ void deleteVehicles(const QString& sciezka) {
 TEST(AdminCli, NightlyBackupRestoreAndValidation) {
     test::TestDatabase tdb;
     schema::fillDemoData(*tdb.attachment);
+    const QStringList before = test::dumpRows(*tdb.attachment);
     tdb.attachment.reset();
     const int count = vehicles(tdb.sciezka);
     ASSERT_GT(count, 0);
@@ -65,6 +55,7 @@ TEST(AdminCli, NightlyBackupRestoreAndValidation) {
     CliRun r = cli({QStringLiteral("restore"), file, tdb.sciezka});
     ASSERT_EQ(r.code, 0) << r.err.toStdString();
     EXPECT_EQ(vehicles(tdb.sciezka), count);
+    EXPECT_EQ(test::dumpRows(*db::Attachment::attach(tdb.params())), before);
 
     CliRun v = cli({QStringLiteral("validate"), tdb.sciezka});
     EXPECT_EQ(v.code, 0) << v.err.toStdString();

@@ -12,8 +12,16 @@
 
 namespace korven::test {
 
-// Every row of every table of a database, as text, table by table in a fixed order: two dumps are
-// equal when the databases hold the same data.
+// One value as text for comparing dumps: a null apart from an empty text, a moment to the millisecond.
+inline QString dumpValue(const db::Value& v) {
+    if (v.isNull()) return QStringLiteral("<null>");
+    if (v.kind() == db::Value::Kind::Timestamp) return v.toDateTime().toString(Qt::ISODateWithMs);
+    return v.toText();
+}
+
+// Every row of every table of a database, as text, table by table in a fixed order, and the value of
+// every generator: two dumps are equal when the databases hold the same data and would number new rows
+// alike.
 inline QStringList dumpRows(db::Attachment& att) {
     QStringList out;
     db::Transaction t(att, db::TransactionOptions{true});
@@ -28,11 +36,36 @@ inline QStringList dumpRows(db::Attachment& att) {
             for (const db::Row& r : tr.select(QStringLiteral("select * from %1").arg(name))) {
                 QStringList cells;
                 for (int i = 0; i < r.size(); ++i)
-                    cells << r.at(i).toText();
+                    cells << dumpValue(r.at(i));
                 rows << name + QLatin1Char('|') + cells.join(QLatin1Char('|'));
             }
             rows.sort();
             out << rows;
+        }
+        for (const db::Row& g :
+             tr.select(QStringLiteral("select trim(RDB$GENERATOR_NAME) as NAME from "
+                                      "RDB$GENERATORS where coalesce(RDB$SYSTEM_FLAG, 0) = "
+                                      "0 order by 1"))) {
+            const QString name = g.text(QStringLiteral("NAME"));
+            out << QStringLiteral("generator %1|%2")
+                       .arg(name,
+                            tr.scalar(QStringLiteral("select gen_id(\"%1\", 0) from RDB$DATABASE").arg(name))
+                                .toText());
+        }
+    });
+    return out;
+}
+
+// The tables of a database that hold no row.
+inline QStringList emptyTables(db::Attachment& att) {
+    QStringList out;
+    db::Transaction t(att, db::TransactionOptions{true});
+    db::inTransaction(t, [&](db::Transaction& tr) {
+        for (const db::Row& table : tr.select(
+                 QStringLiteral("select trim(RDB$RELATION_NAME) as NAME from RDB$RELATIONS where "
+                                "coalesce(RDB$SYSTEM_FLAG, 0) = 0 and RDB$VIEW_BLR is null order by 1"))) {
+            const QString name = table.text(QStringLiteral("NAME"));
+            if (tr.select(QStringLiteral("select first 1 1 from %1").arg(name)).empty()) out << name;
         }
     });
     return out;

@@ -76,6 +76,18 @@ TEST(AdminServer, BackupRefusedWhileAnOperatorWorks) {
 
 TEST(AdminServer, BackupAndRestoreGiveBackEveryRow) {
     ServerAdmin a(QStringLiteral("adm_round"));
+    // The tables the demo leaves empty get rows too, with the values that travel worst: quotes, letters
+    // beyond ASCII, a moment to the millisecond, nulls beside empty texts.
+    for (const char* sql :
+         {"insert into FJ_DOSTEP (NAZWA, POZIOM) values ('OPER''ATOR', 3)",
+          "insert into FJ_FLOP (NAZWA) values ('Żółć ''cudzysłów'' \"i\" ukośnik \\')",
+          "insert into FJ_FLOP (NAZWA) values (null)",
+          "insert into FJ_IMPMAP (NAZWA, KOL_DATA, KOL_NRREJ, KOL_LITRY) values ('Stacja ĄĘ', 1, 2, 3)",
+          "insert into FJ_IMPTR (KLUCZ, DATA, NRREJ, LITRY, LICZNIK, KIEDY, KTO) values ('k1', '2009-03-15', "
+          "'KN 1', 12345.67, -0.01, '2009-03-15 12:34:56.789', '')",
+          "insert into FJ_OPCJE (KLUCZ, WARTOSC) values ('opcja', null)"})
+        a.data->attachment().executeImmediate(QString::fromUtf8(sql));
+    ASSERT_EQ(test::emptyTables(a.data->attachment()), QStringList());
     const QStringList before = test::dumpRows(a.data->attachment());
     ASSERT_GT(before.size(), 100);
     QStringList lines;

@@ -22,6 +22,14 @@ QStringList knownPasswords() {
     return words;
 }
 
+// Whether bytes (turned to lower case) hold the word in one byte per letter or in the two bytes per
+// letter of the texts a program keeps ready-made (QStringLiteral and other UTF-16 data).
+bool holds(const QByteArray& lowerBytes, const QString& word) {
+    const QString lower = word.toLower();
+    const QByteArray wide(reinterpret_cast<const char*>(lower.utf16()), lower.size() * 2);
+    return lowerBytes.contains(lower.toUtf8()) || lowerBytes.contains(wide);
+}
+
 QStringList executables(const QString& dir) {
     QStringList list;
     QDirIterator it(dir, QDir::Files | QDir::Executable, QDirIterator::Subdirectories);
@@ -45,13 +53,27 @@ TEST(NoPassword, NoBuiltProgramHoldsAnAdministratorPassword) {
     ASSERT_TRUE(programs.contains(bin + QStringLiteral("/korven")));
     ASSERT_TRUE(programs.contains(bin + QStringLiteral("/korven-cli")));
     for (const QString& program : programs + executables(QStringLiteral(KORVEN_BINARY_DIR "/tests"))) {
-        QProcess strings;
-        strings.start(QStringLiteral("strings"), {QStringLiteral("-a"), program});
-        ASSERT_TRUE(strings.waitForFinished(60000)) << program.toStdString();
-        const QString text = QString::fromLatin1(strings.readAllStandardOutput()).toLower();
+        QFile f(program);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << program.toStdString();
+        const QByteArray bytes = f.readAll().toLower();
         for (const QString& word : knownPasswords())
-            EXPECT_FALSE(text.contains(word)) << program.toStdString() << " holds " << word.toStdString();
+            EXPECT_FALSE(holds(bytes, word)) << program.toStdString() << " holds " << word.toStdString();
     }
+}
+
+// Everything placed beside the programs (forms, report projects, sounds, settings) is checked too.
+TEST(NoPassword, NoFileBesideTheProgramsHoldsAnAdministratorPassword) {
+    QDirIterator it(QStringLiteral(KORVEN_BINARY_DIR "/bin"), QDir::Files, QDirIterator::Subdirectories);
+    int files = 0;
+    while (it.hasNext()) {
+        QFile f(it.next());
+        if (!f.open(QIODevice::ReadOnly)) continue;
+        ++files;
+        const QByteArray bytes = f.readAll().toLower();
+        for (const QString& word : knownPasswords())
+            EXPECT_FALSE(holds(bytes, word)) << f.fileName().toStdString() << " holds " << word.toStdString();
+    }
+    EXPECT_GT(files, 3);
 }
 
 TEST(NoPassword, NoFileOfTheTreeHoldsAnAdministratorPassword) {

@@ -1,8 +1,7 @@
 // korven-cli init and demo stopped part-way: killed outright or stopped by a signal, they leave either
 // no database or the complete one, and the next run works.
 
-#include "db/Database.h"
-#include "db/Services.h"
+#include "CliRun.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -20,19 +19,8 @@ using namespace korven;
 
 namespace {
 
-// The embedded engine keeps its locks in a folder shared by every program of the machine. A program
-// killed outright in the middle of the engine's work may leave a lock there held, so every run these
-// tests kill gets a lock folder of its own, and so does the test itself.
-QProcessEnvironment withLockFolder(const QString& lockFolder) {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("FIREBIRD_LOCK"), lockFolder);
-    return env;
-}
-
-struct OwnLockFolder {
-    OwnLockFolder() { qputenv("FIREBIRD_LOCK", folder.path().toLocal8Bit()); }
-    QTemporaryDir folder;
-};
+using test::OwnLockFolder;
+using test::withLockFolder;
 
 QProcess* startCli(const QString& command, const QString& dir, const QString& lockFolder) {
     auto* p = new QProcess;
@@ -61,13 +49,7 @@ QStringList leftIn(const QString& dir) {
 // command puts into it.
 void expectComplete(const QString& dir, bool demo, const std::string& where) {
     const QString file = db::databaseName(dir);
-    QStringList lines;
-    db::ServiceManager svc(db::serviceParamsFor(dir, QStringLiteral("SYSDBA"), QString()));
-    ASSERT_NO_THROW(svc.validate(file, [&](const QString& l) { lines << l; })) << where;
-    const QString report = lines.join(QLatin1Char('\n'));
-    EXPECT_TRUE(report.contains(QLatin1String("Validation finished"))) << where << report.toStdString();
-    EXPECT_FALSE(report.contains(QLatin1String("ERROR"), Qt::CaseInsensitive))
-        << where << report.toStdString();
+    test::expectValid(dir, where);
 
     db::ConnectParams p;
     p.database = file;

@@ -6,7 +6,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -26,35 +25,7 @@ CliResult cli(const QStringList& args) {
     return {r.code, QJsonDocument::fromJson(r.out.toUtf8()).object(), r.err};
 }
 
-// A new database in a folder of its own with `vehicles` vehicles; every tenth one is locked.
-struct CliDatabase {
-    explicit CliDatabase(int vehicles) {
-        EXPECT_EQ(cli({QStringLiteral("init"), dir.path()}).code, 0);
-        auto att = attach();
-        db::Transaction t(*att);
-        db::inTransaction(t, [&](db::Transaction& tr) {
-            db::Statement insert(*att,
-                                 QStringLiteral("insert into A_AUTO (KODA, NRREJ, RODZPAL, BLOKADA, NORMPAL) "
-                                                "values (:KODA, :NRREJ, 'ON', :BLOKADA, 30)"));
-            for (int koda = 1; koda <= vehicles; ++koda)
-                insert.execute(tr, {{"KODA", koda},
-                                    {"NRREJ", QStringLiteral("KN %1").arg(koda)},
-                                    {"BLOKADA", koda % 10 == 0 ? "T" : "N"}});
-        });
-    }
-    std::unique_ptr<db::Attachment> attach() const {
-        db::ConnectParams p;
-        p.database = db::databaseName(dir.path());
-        p.user = QStringLiteral("SYSDBA");
-        return db::Attachment::attach(p);
-    }
-    std::int64_t scalar(const QString& sql) const {
-        auto att = attach();
-        db::Transaction t(*att);
-        return db::inTransaction(t, [&](db::Transaction& tr) { return tr.scalar(sql).toInt(); });
-    }
-    QTemporaryDir dir;
-};
+using test::CliDatabase;
 
 } // namespace
 

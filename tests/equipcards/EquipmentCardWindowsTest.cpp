@@ -24,6 +24,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <optional>
+
 using namespace korven;
 using namespace korven::equipcards;
 using namespace korven::test;
@@ -390,3 +393,33 @@ INSTANTIATE_TEST_SUITE_P(Levels, EquipmentSaveAccess,
                                            AccessCase{"Level99TwoMonthsOld", 99, 4, false},
                                            AccessCase{"Level0TwoMonthsOld", 0, 4, true}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Every number and date field of the window, for both kinds of engine, fed the texts a field must
+// refuse: each is refused with a message, the field keeps it to be corrected and the card stays as it was.
+TEST(EquipmentSettlementWindow, EveryFieldRefusesBadValuesAndKeepsTheCard) {
+    Fixture f;
+    ASSERT_TRUE(f.session);
+    auto data = f.data();
+    const auto kindOf = [](const QString& id) -> std::optional<ColumnType> {
+        const EquipmentColumn* column = findEquipmentColumn(id);
+        if (!column) return std::nullopt;
+        return column->shape.type;
+    };
+    BadValueCount total;
+    for (const int KODS : {twoStroke, fourStroke}) {
+        KartaSpEd w(f.card(KODS, 9, 5), f.machine(KODS).context, *data);
+        activate(w);
+        const BadValueCount count = refuseBadValuesInEveryField(w, f.services, kindOf, [&] {
+            QStringList values;
+            for (const EquipmentColumn& column : equipmentColumns())
+                values << QLatin1String(column.name()) + QLatin1Char('=') +
+                              columnValue(w.card(), column).toString();
+            return values.join(QLatin1Char('|'));
+        });
+        EXPECT_GT(count.tried, 20);
+        total.tried += count.tried;
+        total.refused += count.refused;
+        w.reject();
+    }
+    std::printf("equipment settlement window: %d bad values tried, %d refused\n", total.tried, total.refused);
+}

@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 using namespace korven;
 using namespace korven::registries;
 using namespace korven::test;
@@ -292,6 +294,123 @@ TEST(VehicleWindows, BadInputGivesAMessageAndSavesNothing) {
     });
     EXPECT_EQ(f.vehicle(code).text("NAZWA"), QString(40, QLatin1Char('X')));
     EXPECT_EQ(f.vehicle(code).text("KO"), QStringLiteral("A"));
+}
+
+// Bad values in every field an editor lets the operator type into: text in numbers, numbers beyond
+// their column, days that do not exist, quotes, blanks, overlong text. Each value is either refused
+// with a message naming the field and the row left exactly as it was, or stored as the field's own
+// conversion reads it (a blank number as 0, a text cut to its column, quotes as they are).
+template <class List, class Editor, class Record>
+void badValuesInEveryField(Fixture& f, const std::vector<FieldDef<Record>>& fields, const char* table,
+                           const char* key, int& tried, int& refused) {
+    auto w = openList<List>(f);
+    w->setCurrentPosition(1);
+    const qint64 code = w->currentCode();
+    const auto row = [&] {
+        return f
+            .rows(QStringLiteral("select * from %1 where %2 = :K")
+                      .arg(QLatin1String(table), QLatin1String(key)),
+                  {{"K", codeValue(code)}})
+            .at(0);
+    };
+    // The columns whose values differ between two readings of the row, but for one column. A null text
+    // and an empty one are the same to the program (it reads a null text as empty, and a save writes
+    // what it read).
+    const auto changed = [](const db::Row& before, const db::Row& after, const QString& except) {
+        QStringList out;
+        for (int i = 0; i < before.size(); ++i) {
+            const auto text = [](const db::Value& v) { return v.toText(); };
+            if (before.columnNames().at(i) != except && text(before.at(i)) != text(after.at(i)))
+                out << before.columnNames().at(i) + QStringLiteral(": ") + text(before.at(i)) +
+                           QStringLiteral(" -> ") + text(after.at(i));
+        }
+        return out.join(QStringLiteral(", ")).toStdString();
+    };
+    for (const FieldDef<Record>& field : fields) {
+        const FieldInfo& info = field.info;
+        if (info.page == Page::None || info.readOnly || info.column == QLatin1String(key)) continue;
+        QStringList values;
+        switch (info.kind) {
+        case FieldKind::Integer:
+        case FieldKind::Decimal: {
+            const int whole = info.width > 0 ? info.width - info.scale : 10;
+            // The texts every number field refuses, one just beyond this column, and blanks (a null).
+            values = badNumberTexts();
+            values << QStringLiteral("1") + QString(whole, QLatin1Char('0')) << QStringLiteral("   ");
+            break;
+        }
+        case FieldKind::Date:
+            values = badDateTexts();
+            values << QStringLiteral("  ");
+            break;
+        case FieldKind::Text:
+            values = {QStringLiteral("O'Brien \"Ż\""),
+                      QStringLiteral("'; delete from %1; --").arg(QLatin1String(table)),
+                      QString(info.width + 25, QChar(u'Ł')), QStringLiteral("   "), QStringLiteral("a\tb")};
+            break;
+        }
+        // One opening of the editor takes values until one is saved and closes it.
+        qsizetype next = 0;
+        bool typable = true;
+        while (typable && next < values.size()) {
+            withEditor<Editor>(*w, [&](Editor& ed) {
+                QLineEdit* input = ed.input(info.column);
+                if (!input || !input->isEnabled() || input->isReadOnly()) {
+                    typable = false; // not a field this editor types into
+                    return;
+                }
+                const db::Row before = row();
+                while (next < values.size()) {
+                    const QString typed = values[next++];
+                    ++tried;
+                    const std::string where =
+                        info.column.toStdString() + " <- \"" + typed.left(40).toStdString() + "\"";
+                    const Conversion expected = convertInput(info, typed);
+                    f.services.messages.clear();
+                    ed.setText(info.column, typed);
+                    QTest::mouseClick(ed.okButton(), Qt::LeftButton);
+                    const bool stayed = ed.isVisible();
+                    if (!expected.ok) {
+                        ++refused;
+                        ASSERT_TRUE(stayed) << where << ": the editor closed on a refused value";
+                        ASSERT_EQ(f.services.messages.size(), 1) << where;
+                        EXPECT_TRUE(f.services.messages[0].contains(info.label))
+                            << where << ": " << f.services.messages[0].toStdString();
+                        EXPECT_EQ(changed(before, row(), {}), "") << where;
+                        continue;
+                    }
+                    EXPECT_FALSE(stayed)
+                        << where << ": " << f.services.messages.join(QLatin1Char('\n')).toStdString();
+                    const db::Row after = row();
+                    EXPECT_EQ(changed(before, after, info.column), "") << where << ": another column changed";
+                    const db::Value& stored = after[info.column];
+                    switch (info.kind) {
+                    case FieldKind::Integer:
+                    case FieldKind::Decimal:
+                        EXPECT_EQ(stored.toDouble(), expected.value.toDouble()) << where;
+                        break;
+                    case FieldKind::Date:
+                        EXPECT_EQ(stored.toDate(), expected.value.toDate()) << where;
+                        break;
+                    case FieldKind::Text:
+                        EXPECT_EQ(stored.toText().trimmed(), expected.value.toText().trimmed()) << where;
+                        break;
+                    }
+                    if (!stayed) return;
+                }
+            });
+        }
+    }
+}
+
+TEST(RegistryEditors, BadValuesInEveryFieldAreRefusedOrStoredAsRead) {
+    Fixture f;
+    ASSERT_TRUE(f.session);
+    int tried = 0, refused = 0;
+    badValuesInEveryField<Pojazd, PojazdEd>(f, vehicleFields(), "A_AUTO", "KODA", tried, refused);
+    badValuesInEveryField<Sprzet, SprzetEd>(f, equipmentFields(), "A_SPRZET", "KODS", tried, refused);
+    std::printf("registry editors: %d bad values tried, %d refused\n", tried, refused);
+    EXPECT_GT(refused, 100);
 }
 
 // A number or a code is checked when its field is left: the message comes at once, the focus goes

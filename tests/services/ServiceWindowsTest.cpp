@@ -20,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 using namespace korven;
 using namespace korven::services;
 using namespace korven::test;
@@ -60,6 +62,13 @@ struct Fixture {
     RecordingServices services;
 };
 
+// Shows a window and makes it the active one.
+void activate(QWidget& w) {
+    w.show();
+    QApplication::setActiveWindow(&w);
+    QTest::qWait(20);
+}
+
 } // namespace
 
 TEST(ServiceRegisterWindow, OpensOnTheLastServiceAndAddsTheNextNumber) {
@@ -90,9 +99,7 @@ TEST(ServiceEditor, ChoosingAKindThenComputingThePlannedDate) {
     ASSERT_TRUE(f.session);
     const int kodb = f.data->add(vehicle, QDate(2009, 1, 31)).KODB;
     ObslugaTD editor(*f.data, f.service(kodb));
-    editor.show();
-    QApplication::setActiveWindow(&editor);
-    QTest::qWait(20);
+    activate(editor);
     EXPECT_EQ(QApplication::focusWidget(), editor.input(QStringLiteral("DATAW")));
     // The demo gives "OT" an interval of 6 months; choose "Legalizacja Tachografu" (24) instead.
     QComboBox* names = editor.dropDown(QStringLiteral("NAZWA"));
@@ -218,4 +225,35 @@ TEST(DueServicesAtLogin, OpenOnlyWhenSwitchedOn) {
     EXPECT_EQ(opened, QStringList{QStringLiteral("ObslugiPilne")});
     EXPECT_GT(rows, 0);
     EXPECT_TRUE(counterReason);
+}
+
+// Every number and date field of the service editor fed the texts such a field must refuse: "O&K"
+// keeps the editor open with the field's message and the stored service stays as it was.
+TEST(ServiceEditor, EveryFieldRefusesBadValuesAndStoresNothing) {
+    Fixture f;
+    ASSERT_TRUE(f.session);
+    const int kodb = f.data->add(vehicle, QDate(2009, 1, 31)).KODB;
+    ObslugaTD editor(*f.data, f.service(kodb));
+    activate(editor);
+    const BadValueCount count = refuseBadValuesInEveryField(editor, f.services, [&] {
+        QStringList values;
+        for (const db::Row& row : f.data->list(vehicle))
+            if (row.integer(QStringLiteral("KODB")) == kodb)
+                for (int i = 0; i < row.size(); ++i)
+                    values << row.at(i).toText();
+        return values.join(QLatin1Char('|'));
+    });
+    EXPECT_GT(count.tried, 50);
+    std::printf("service editor: %d bad values tried, %d refused\n", count.tried, count.refused);
+    // A meter reading is a DECIMAL(10,2): up to 99 999 999,99.
+    for (const QString& field : {QStringLiteral("STANW"), QStringLiteral("STANP")}) {
+        editor.setText(field, QStringLiteral("99999999,99"));
+        EXPECT_EQ(editor.problem(field), QString());
+        editor.setText(field, QStringLiteral("100000000"));
+        const QString refusal = editor.problem(field);
+        EXPECT_TRUE(refusal.contains(QStringLiteral("największa wartość")) &&
+                    refusal.endsWith(QStringLiteral("999,99")))
+            << refusal.toStdString();
+    }
+    editor.reject();
 }

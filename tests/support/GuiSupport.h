@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/Columns.h"
 #include "ui/UiServices.h"
 
 #include <QByteArray>
@@ -9,8 +10,14 @@
 #include <QTemporaryDir>
 
 #include <functional>
+#include <optional>
 
 class QWidget;
+
+namespace korven::ui {
+class FieldForm;
+class RecordEditor;
+} // namespace korven::ui
 
 namespace korven::test {
 
@@ -68,5 +75,30 @@ struct DocumentsFolder {
 
 // Saves a picture of the window when KORVEN_SCREENSHOT_DIR is set (scripts/screenshots.sh).
 void screenshot(QWidget* window, const QString& name);
+
+// Texts a number field must refuse: letters, quotes, exponents, separators in the wrong places, numbers
+// beyond any column.
+QStringList badNumberTexts();
+// Texts a date field must refuse: days that do not exist, other notations, letters, quotes.
+QStringList badDateTexts();
+
+// Feeds the bad texts above into every field of a card form the operator can type into (numbers and
+// dates; kindOf names a field's column type, or nothing for a field to pass over) and leaves the field
+// after each: the field keeps the focus and what was typed, exactly one message is shown, and the
+// record (as `record` writes it out) is as it was. Every field gets its own text back afterwards.
+struct BadValueCount {
+    int tried = 0;
+    int refused = 0;
+};
+BadValueCount
+refuseBadValuesInEveryField(ui::FieldForm& form, RecordingServices& services,
+                            const std::function<std::optional<ColumnType>(const QString& id)>& kindOf,
+                            const std::function<QString()>& record);
+
+// The same for an editor: every field it lets the operator type into that refuses letters (a number or
+// a date) is given each bad text in turn and "O&K" pressed: the editor stays open with exactly the
+// field's own message, and what is stored (as `stored` writes it out) is as it was.
+BadValueCount refuseBadValuesInEveryField(ui::RecordEditor& editor, RecordingServices& services,
+                                          const std::function<QString()>& stored);
 
 } // namespace korven::test

@@ -92,7 +92,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, TypedInput,
                                            InputCase{"DATAD", "C", "2009-06-15", true, QDate(2009, 6, 15)},
                                            InputCase{"DATAD", "C", "2009-02-30", false, {}},
                                            InputCase{"DATAD", "C", "15.06.2009", false, {}},
-                                           InputCase{"DATAD", "C", "", true, QVariant()}));
+                                           InputCase{"DATAD", "C", "", true, QVariant()},
+                                           // No exponents: "1e5" is a slip of the keyboard, not 100000.
+                                           InputCase{"PRZEBIEGM", "C", "1e5", false, {}},
+                                           InputCase{"PRZEBIEGM", "pl_PL", "2E3", false, {}},
+                                           InputCase{"PRZEBIEGM", "C", "1,5", true, 1.5},
+                                           InputCase{"PRZEBIEGM", "pl_PL", "1 234,5", true, 1234.5}));
 
 TEST(FieldEvents, ARefusedValueChangesNothingAndRunsNoRule) {
     CardRecord card = exampleCard();

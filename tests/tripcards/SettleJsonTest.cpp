@@ -1,6 +1,8 @@
 #include "tripcards/rules/SettleJson.h"
 #include "tripcards/rules/CardRecord.h"
 
+#include "support/JsonMutations.h"
+
 #include <gtest/gtest.h>
 
 #include <QJsonArray>
@@ -205,4 +207,44 @@ TEST(SettleJson, ADateOutsideTheYearsADateColumnKeepsIsRefused) {
     }
     // Given in the card itself, such a date is not a request at all.
     EXPECT_FALSE(settleJson(request(R"({"card": {"DATAD": "-0001-01-01"}})")).ok());
+}
+
+// Broken and hostile requests, drawn from a fixed seed (KORVEN_FUZZ_SEED repeats another run), read as
+// korven-cli settle reads its standard input: each gets either an answer whose every value fits its
+// column, or the reason it was refused; never a crash, never an empty reason, and the same bytes give
+// the same answer.
+TEST(SettleJson, MalformedAndHostileRequestsAreAnsweredOrRefusedWithAReason) {
+    const std::vector<QJsonObject> bases = {
+        request(example),
+        request(R"({"vehicle": {"RODZPAL": "ON", "NORMPAL": 30, "CZY_MIERNIK": "T", "KODA": 4},
+            "card": {"MIER_POCZ": 1200.5, "NORMAO": 0.5, "DATAD": "2009-03-01"},
+            "events": [["MIER_KON", 1350], ["ZUZYCIEP", "152"], ["PRZELICZ"]]})"),
+        request(R"({"vehicle": {"RODZPAL": "ET", "NORMPAL": 8, "NORMPOM": 2, "NRREJ": "KN 1"},
+            "card": {"NORMAP": 8, "DATAD": "2009-12-31", "PRZEBIEGMP": 5},
+            "events": [["PRZEBIEGM", "1000"], ["DODPOS", 60], ["WYJAZDP", 2], ["ZUZYCIEP", 90]],
+            "history": [310, 295.5, 0]})")};
+    korven::test::fuzzRequests("settle", korven::test::fuzzSeed(20261213), bases, 10000,
+                               [](const QByteArray& bytes, QStringList& problems) {
+                                   const SettleAnswer answer = settleJsonText(bytes);
+                                   if (!answer.ok()) {
+                                       if (answer.requestError.trimmed().isEmpty())
+                                           problems << QStringLiteral("refused without a reason");
+                                       return false;
+                                   }
+                                   const QJsonObject card =
+                                       answer.response.value(QLatin1String("card")).toObject();
+                                   if (card.size() != static_cast<qsizetype>(cardColumns().size()))
+                                       problems << QStringLiteral("a card of %1 columns").arg(card.size());
+                                   for (const CardColumn& column : cardColumns()) {
+                                       const QString problem = korven::test::valueBeyondColumn(
+                                           shapeOf(column), card.value(QLatin1String(column.name)));
+                                       if (!problem.isEmpty()) problems << problem;
+                                   }
+                                   const QJsonValue error = answer.response.value(QLatin1String("error"));
+                                   if (!error.isNull() && error.toString().trimmed().isEmpty())
+                                       problems << QStringLiteral("an error without a text");
+                                   if (settleJsonText(bytes).response != answer.response)
+                                       problems << QStringLiteral("a second run differs");
+                                   return true;
+                               });
 }

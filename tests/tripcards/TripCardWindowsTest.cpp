@@ -27,6 +27,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <optional>
+
 using namespace korven;
 using namespace korven::tripcards;
 using namespace korven::test;
@@ -612,4 +615,43 @@ TEST(CardRegister, DocumentButtonMakesTheChosenFormWithThePlannedServices) {
     ASSERT_EQ(f.services.messages.size(), 1);
     EXPECT_TRUE(f.services.messages.first().contains(QStringLiteral("zero")))
         << f.services.messages.first().toStdString();
+}
+
+// Every number and date field of both settlement windows fed the texts a field must refuse: each is
+// refused with a message, the field keeps it to be corrected and the card stays as it was.
+TEST(SettlementWindow, EveryFieldRefusesBadValuesAndKeepsTheCard) {
+    Fixture f;
+    ASSERT_TRUE(f.session);
+    auto data = f.data();
+    const auto kindOf = [](const QString& id) -> std::optional<ColumnType> {
+        // A field of a column shown twice carries a suffix after the column's name ("ZUZYCIEP_sumy").
+        const CardColumn* column = findCardColumn(id);
+        if (!column) column = findCardColumn(id.section(QLatin1Char('_'), 0, -2));
+        if (!column) return std::nullopt;
+        return shapeOf(*column).type;
+    };
+    BadValueCount total;
+    for (const SettlementMode mode : {SettlementMode::Norms, SettlementMode::Meter}) {
+        const int KODA = mode == SettlementMode::Norms ? normsVehicle : meterVehicle;
+        std::unique_ptr<SettlementForm> w;
+        if (mode == SettlementMode::Norms)
+            w = std::make_unique<KartaD>(f.card(KODA, 9, 5), f.vehicle(KODA), *data);
+        else
+            w = std::make_unique<KartaD2>(f.card(KODA, 9, 5), f.vehicle(KODA), *data);
+        activate(*w);
+        // Settled first, so that a rule run again on a value left as it was changes nothing.
+        QTest::mouseClick(w->button(QStringLiteral("przelicz")), Qt::LeftButton);
+        const BadValueCount count = refuseBadValuesInEveryField(*w, f.services, kindOf, [&] {
+            QStringList values;
+            for (const CardColumn& column : cardColumns())
+                values << QLatin1String(column.name) + QLatin1Char('=') +
+                              cardValue(w->card(), column).toString();
+            return values.join(QLatin1Char('|'));
+        });
+        EXPECT_GT(count.tried, 100);
+        total.tried += count.tried;
+        total.refused += count.refused;
+        w->reject();
+    }
+    std::printf("settlement windows: %d bad values tried, %d refused\n", total.tried, total.refused);
 }

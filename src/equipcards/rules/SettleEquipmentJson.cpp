@@ -4,6 +4,8 @@
 #include "tripcards/rules/FieldEvents.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonParseError>
 
 namespace korven::equipcards {
 
@@ -125,6 +127,21 @@ SettleEquipmentAnswer settleEquipmentJson(const QJsonObject& request) {
                        cardRead ? QJsonValue(savingLabel(card).text) : QJsonValue(QJsonValue::Null), e.text),
                 false};
     }
+}
+
+SettleEquipmentAnswer refusedRequest(const QString& reason) {
+    return {answer(QJsonValue(QJsonValue::Null), QJsonValue(QJsonValue::Null), reason), false};
+}
+
+SettleEquipmentAnswer settleEquipmentJsonText(const QByteArray& request) {
+    QJsonParseError parseError;
+    const QJsonDocument document = QJsonDocument::fromJson(request, &parseError);
+    if (parseError.error != QJsonParseError::NoError)
+        return refusedRequest(QStringLiteral("the request is not valid JSON: %1 at offset %2")
+                                  .arg(parseError.errorString())
+                                  .arg(parseError.offset));
+    if (!document.isObject()) return refusedRequest(QStringLiteral("the request must be one JSON object"));
+    return settleEquipmentJson(document.object());
 }
 
 } // namespace korven::equipcards

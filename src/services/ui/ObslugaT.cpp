@@ -77,6 +77,13 @@ ui::ListConfig registerConfig(const ServiceVehicle& vehicle, const SystemSetting
     return config;
 }
 
+// A meter reading: DECIMAL(10,2).
+ui::EditorField meter(const QString& column, const QString& label) {
+    ui::EditorField f{column, label, ui::FieldKind::Decimal};
+    f.digits = 10;
+    return f;
+}
+
 QList<ui::EditorField> editorFields() {
     using ui::FieldKind;
     QList<ui::EditorField> f;
@@ -89,12 +96,10 @@ QList<ui::EditorField> editorFields() {
     planned.hint = QStringLiteral("N - obsługa zaplanowana, jeszcze nie wykonana");
     f << typ << name
       << ui::EditorField{QStringLiteral("DATAW"), QStringLiteral("Data Wykonania Obsługi"), FieldKind::Date}
-      << ui::EditorField{QStringLiteral("STANW"), QStringLiteral("Stan Licznika przy Obsłudze"),
-                         FieldKind::Decimal}
+      << meter(QStringLiteral("STANW"), QStringLiteral("Stan Licznika przy Obsłudze"))
       << ui::EditorField{QStringLiteral("DATAP"), QStringLiteral("Data Planowanej Obsługi"), FieldKind::Date}
-      << ui::EditorField{QStringLiteral("STANP"), QStringLiteral("Stan Licznika Planowany"),
-                         FieldKind::Decimal}
-      << planned << ui::EditorField{QStringLiteral("UWAGI"), QStringLiteral("Uwagi"), FieldKind::Text, 100};
+      << meter(QStringLiteral("STANP"), QStringLiteral("Stan Licznika Planowany")) << planned
+      << ui::EditorField{QStringLiteral("UWAGI"), QStringLiteral("Uwagi"), FieldKind::Text, 100};
     return f;
 }
 

@@ -218,7 +218,6 @@ ParsedInput parseFieldInput(const ColumnShape& column, const QString& text, cons
     const QString typed = text.trimmed();
     if (typed.isEmpty()) return {};
     QVariant value;
-    bool ok = false;
     switch (column.type) {
     case ColumnType::Date: {
         const std::optional<QDate> date = parseDate(typed);
@@ -231,9 +230,10 @@ ParsedInput parseFieldInput(const ColumnShape& column, const QString& text, cons
         break;
     case ColumnType::Integer:
     case ColumnType::Decimal: {
-        double number = locale.toDouble(typed, &ok);
-        if (!ok) number = QLocale::c().toDouble(typed, &ok);
-        if (!ok || !std::isfinite(number))
+        // Read as every number field of the program reads it: a point or a comma before the decimals,
+        // blanks between digit groups, and nothing else (no exponent, no letters).
+        double number = 0;
+        if (!korven::parseNumber(typed, number, locale))
             return {{}, QStringLiteral("„%1” nie jest poprawną liczbą.").arg(typed)};
         value = number;
         break;

@@ -63,10 +63,11 @@ struct ParsedInput {
     bool ok() const { return error.isEmpty(); }
 };
 
-// Reads what the operator typed into the field of a column: a number in the locale's notation (a
-// point is taken as the decimal separator too), a whole number for the integer columns, a date as
-// year-month-day. Empty text is a null value (0, or no date). Text that is not a number or not a real
-// date, and a number too large for the column, are refused with a message; no rule may run then.
+// Reads what the operator typed into the field of a column: a number with a point or a comma before
+// its decimals and blanks (or the locale's group separator) between digit groups, but no exponent and
+// no letters; a whole number for the integer columns; a date as year-month-day. Empty text is a null value
+// (0, or no date). Text that is not a number or not a real date, and a number too large for the column, are
+// refused with a message; no rule may run then.
 ParsedInput parseFieldInput(const ColumnShape& column, const QString& text,
                             const QLocale& locale = QLocale());
 inline ParsedInput parseFieldInput(const CardColumn& column, const QString& text,

@@ -8,6 +8,8 @@
 #include "tripcards/rules/VehicleContext.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonParseError>
 
 #include <cmath>
 #include <vector>
@@ -207,6 +209,18 @@ SettleAnswer settleJson(const QJsonObject& request) {
     } catch (const RequestError& e) {
         return {{}, e.text};
     }
+}
+
+SettleAnswer settleJsonText(const QByteArray& request) {
+    QJsonParseError parseError;
+    const QJsonDocument document = QJsonDocument::fromJson(request, &parseError);
+    if (parseError.error != QJsonParseError::NoError)
+        return {{},
+                QStringLiteral("the request is not valid JSON: %1 at offset %2")
+                    .arg(parseError.errorString())
+                    .arg(parseError.offset)};
+    if (!document.isObject()) return {{}, QStringLiteral("the request must be one JSON object")};
+    return settleJson(document.object());
 }
 
 } // namespace korven::tripcards

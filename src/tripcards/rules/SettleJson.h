@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QJsonObject>
 #include <QString>
 
@@ -18,10 +19,10 @@ namespace korven::tripcards {
 // "error": null}. "warnings" holds the doubts about the settled card the window asks about when the
 // plausibility checks are on (a month beyond the vehicle's history only when "history" is given);
 // they never stop the settlement.
-// A value given as text in an event is read as typed into the field (a point as decimal separator, a
-// date as year-month-day); text that is refused leaves the card as it was. "error" holds the first
-// message an event produced (an arithmetic error, a refused value), or null; later events still run,
-// as the operator goes on in the window after a message.
+// A value given as text in an event is read as typed into the field (a point or a comma as decimal
+// separator, no exponent, a date as year-month-day); text that is refused leaves the card as it was. "error"
+// holds the first message an event produced (an arithmetic error, a refused value), or null; later events
+// still run, as the operator goes on in the window after a message.
 struct SettleAnswer {
     QJsonObject response;
     QString requestError; // the request itself is malformed; there is no response then
@@ -29,5 +30,9 @@ struct SettleAnswer {
 };
 
 SettleAnswer settleJson(const QJsonObject& request);
+
+// The same for the request as the bytes a caller sent (korven-cli settle reads them from standard
+// input): text that is not one JSON object is a malformed request.
+SettleAnswer settleJsonText(const QByteArray& request);
 
 } // namespace korven::tripcards
