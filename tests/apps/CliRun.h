@@ -63,6 +63,14 @@ inline void expectValid(const QString& dir, const std::string& where) {
         << where << report.toStdString();
 }
 
+// The test's own attachment to the database of a folder, as the administrator.
+inline std::unique_ptr<db::Attachment> attachFolder(const QString& dir) {
+    db::ConnectParams p;
+    p.database = db::databaseName(dir);
+    p.user = QStringLiteral("SYSDBA");
+    return db::Attachment::attach(p);
+}
+
 // A new database made by korven-cli init in a folder of its own with `vehicles` vehicles; every tenth
 // one is locked.
 struct CliDatabase {
@@ -80,12 +88,7 @@ struct CliDatabase {
                                     {"BLOKADA", koda % 10 == 0 ? "T" : "N"}});
         });
     }
-    std::unique_ptr<db::Attachment> attach() const {
-        db::ConnectParams p;
-        p.database = db::databaseName(dir.path());
-        p.user = QStringLiteral("SYSDBA");
-        return db::Attachment::attach(p);
-    }
+    std::unique_ptr<db::Attachment> attach() const { return attachFolder(dir.path()); }
     std::int64_t scalar(const QString& sql) const {
         auto att = attach();
         db::Transaction t(*att);

@@ -55,12 +55,7 @@ protected:
     }
     void TearDown() override { qunsetenv("KORVEN_TODAY"); }
 
-    std::unique_ptr<db::Attachment> attach() const {
-        db::ConnectParams p;
-        p.database = db::databaseName(dir.path());
-        p.user = QStringLiteral("SYSDBA");
-        return db::Attachment::attach(p);
-    }
+    std::unique_ptr<db::Attachment> attach() const { return test::attachFolder(dir.path()); }
     // The fuel used of November's cards of the two vehicles, in hundredths of a litre.
     std::int64_t fuelOfTheCards() const {
         auto att = attach();
