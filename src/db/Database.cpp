@@ -48,6 +48,9 @@ const QStringList& Row::columnNames() const {
 
 int Row::indexOf(const QString& column) const {
     if (!names_) return -1;
+    // Names are asked in capitals as a rule, which a plain comparison finds quickest.
+    for (int i = 0; i < names_->size(); ++i)
+        if (names_->at(i) == column) return i;
     for (int i = 0; i < names_->size(); ++i)
         if (names_->at(i).compare(column, Qt::CaseInsensitive) == 0) return i;
     return -1;
