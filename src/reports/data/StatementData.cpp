@@ -179,8 +179,11 @@ std::vector<CardRow> readCards(db::Transaction& t, StatementId id, const Stateme
                 << QStringLiteral("''") << QStringLiteral("cast(null as date)");
         for (const QString& a : amounts)
             columns << QStringLiteral("sum(coalesce(%1, 0))").arg(a);
-    } else {
+    } else if (cardsListed(id)) {
         columns << owner << number << year << month << QStringLiteral("NRREJ") << date << amounts;
+    } else {
+        columns << owner << number << year << month << QStringLiteral("''")
+                << QStringLiteral("cast(null as date)") << amounts;
     }
     QString sql = QStringLiteral("select %1 from %2%3")
                       .arg(columns.join(QStringLiteral(", ")), table, period.condition);

@@ -655,6 +655,10 @@ QStringList cardAmountColumns(StatementId id) {
     }
 }
 
+bool cardsListed(StatementId id) {
+    return id == StatementId::TripCards || id == StatementId::EquipmentCards || id == StatementId::Voucher;
+}
+
 bool cardsSummedPerYear(StatementId id) {
     // The average adds fuel and distance (or hours) per year and divides only the yearly sums.
     return id == StatementId::AverageVehicles || id == StatementId::AverageEquipment;

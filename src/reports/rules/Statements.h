@@ -96,6 +96,9 @@ ResultTable buildStatement(StatementId id, const StatementChoices& choices, cons
 // The card columns (in capitals) a statement's build reads of each card; the data layer reads no
 // other amounts. Empty for the statements built without cards.
 QStringList cardAmountColumns(StatementId id);
+// Whether the build lists the cards themselves, with their registration and date; the other builds
+// read neither.
+bool cardsListed(StatementId id);
 // Whether the build only adds the cards' amounts up per vehicle or machine and year, so that one row
 // per owner and year with the sums of its cards builds the same statement as the cards themselves.
 bool cardsSummedPerYear(StatementId id);
