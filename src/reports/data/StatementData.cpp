@@ -42,8 +42,8 @@ QStringList registryFields(bool equipment) {
 }
 
 // Whether a statement's build reads registry columns by name besides the row's fields: the lists
-// copy every column, the doubtful cards read the tank and the meter. The trip card list keeps them
-// too, for the windows that show a vehicle's columns next to its cards.
+// copy every column, the doubtful cards read the tank and the meter. The trip card list keeps every
+// column as well, as its registry rows always have had.
 bool readsEveryRegistryColumn(StatementId id) {
     switch (id) {
     case StatementId::Vehicles:
