@@ -48,6 +48,9 @@ const QStringList& Row::columnNames() const {
 
 int Row::indexOf(const QString& column) const {
     if (!names_) return -1;
+    // Names are asked in capitals as a rule, which a plain comparison finds quickest.
+    for (int i = 0; i < names_->size(); ++i)
+        if (names_->at(i) == column) return i;
     for (int i = 0; i < names_->size(); ++i)
         if (names_->at(i).compare(column, Qt::CaseInsensitive) == 0) return i;
     return -1;
@@ -65,21 +68,37 @@ Params::Params(std::initializer_list<std::pair<QString, Value>> list) {
         set(item.first, item.second);
 }
 
+namespace {
+
+// Parameter names are kept in capitals so that finding one is a plain comparison: the translated
+// statement's names are in capitals already, and most callers write them so.
+QString parameterKey(const QString& name) {
+    const QString key = name.startsWith(QLatin1Char(':')) ? name.mid(1) : name;
+    for (QChar c : key)
+        if (c.isLower()) return key.toUpper();
+    return key;
+}
+
+} // namespace
+
 Params& Params::set(const QString& name, const Value& value) {
-    QString key = name.startsWith(QLatin1Char(':')) ? name.mid(1) : name;
+    QString key = parameterKey(name);
     for (auto& item : items_) {
-        if (item.first.compare(key, Qt::CaseInsensitive) == 0) {
+        if (item.first == key) {
             item.second = value;
             return *this;
         }
     }
-    items_.emplace_back(key, value);
+    items_.emplace_back(std::move(key), value);
     return *this;
 }
 
-const Value* Params::find(const QString& name) const {
+const Value* Params::find(const QString& name, std::size_t hint) const {
+    // The caller's guess of the position first: parameters are usually given in statement order.
+    if (hint < items_.size() && items_[hint].first == name) return &items_[hint].second;
+    const QString key = parameterKey(name);
     for (const auto& item : items_)
-        if (item.first.compare(name, Qt::CaseInsensitive) == 0) return &item.second;
+        if (item.first == key) return &item.second;
     return nullptr;
 }
 
@@ -321,6 +340,13 @@ Rows Transaction::select(const QString& sql, const Params& params) {
     return s.select(*this, params);
 }
 
+void Transaction::each(const QString& sql, const Params& params,
+                       const std::function<void(const Row&)>& visit) {
+    requireActive();
+    Statement s(attachment_, sql);
+    s.each(*this, params, visit);
+}
+
 std::optional<Row> Transaction::selectOne(const QString& sql, const Params& params) {
     Rows rows = select(sql, params);
     if (rows.empty()) return std::nullopt;
@@ -406,21 +432,14 @@ struct Statement::Impl {
         int subType;
     };
     std::vector<Column> layout;
+    // The statement's own parameter types, read once.
+    struct InputType {
+        unsigned type;
+        int scale;
+    };
+    std::vector<InputType> inputTypes;
 
     Impl(Attachment& a, QByteArray text) : attachment(a), sql(std::move(text)) {}
-    ~Impl() {
-        if (outMeta) outMeta->release();
-        if (inMeta) inMeta->release();
-        if (stmt) {
-            try {
-                Status st;
-                stmt->free(&st);
-            } catch (const FbException&) {
-                stmt->release();
-            }
-        }
-    }
-
     void prepare(ThrowStatusWrapper* st, ITransaction* tra) {
         if (stmt) return;
         stmt = attachment.handle()->prepare(st, tra, 0, sql.constData(), 3,
@@ -437,13 +456,94 @@ struct Statement::Impl {
                                     outMeta->getLength(st, i), outMeta->getSubType(st, i)});
         }
         columnNames = names;
+        const unsigned inputs = inMeta->getCount(st);
+        for (unsigned i = 0; i < inputs; ++i)
+            inputTypes.push_back(InputType{inMeta->getType(st, i) & ~1u, inMeta->getScale(st, i)});
+    }
+
+    // The type a parameter is sent in; a null keeps the statement's own (type 0).
+    struct Wire {
+        unsigned type = 0;
+        unsigned length = 0;
+        int scale = 0;
+        friend bool operator==(const Wire&, const Wire&) = default;
+    };
+    struct InputSlot {
+        unsigned offset;
+        unsigned nullOffset;
+        unsigned type;
+        int scale;
+    };
+    // The input message of the last run, kept while the next run sends the same types: a statement
+    // run many times (inserts in bulk, a read per vehicle) builds it once.
+    std::vector<Wire> inputWires;
+    std::vector<InputSlot> inputSlots;
+    IMessageMetadata* inputMeta = nullptr;
+    unsigned inputLength = 0;
+
+    ~Impl() {
+        if (inputMeta) inputMeta->release();
+        if (outMeta) outMeta->release();
+        if (inMeta) inMeta->release();
+        if (stmt) {
+            try {
+                Status st;
+                stmt->free(&st);
+            } catch (const FbException&) {
+                stmt->release();
+            }
+        }
+    }
+
+    // A text's declared length: rounded up, so that texts of similar lengths share one message.
+    static unsigned textLength(qsizetype size) {
+        const auto exact = static_cast<unsigned>(std::max<qsizetype>(size, 1));
+        const unsigned rounded = (exact + 31u) / 32u * 32u;
+        return rounded <= 32000u ? rounded : exact;
+    }
+
+    // The input message of `wires`: the kept one when the types are those of the last run.
+    void prepareInput(ThrowStatusWrapper* st, const std::vector<Wire>& wires) {
+        if (inputMeta && wires == inputWires) return;
+        IMetadataBuilder* builder = inMeta->getBuilder(st);
+        IMessageMetadata* meta = nullptr;
+        try {
+            for (unsigned i = 0; i < wires.size(); ++i) {
+                const Wire& w = wires[i];
+                if (w.type == 0) continue;
+                builder->setType(st, i, w.type | 1);
+                builder->setLength(st, i, w.length);
+                builder->setScale(st, i, w.scale);
+                if (w.type == SQL_VARYING) builder->setCharSet(st, i, kUtf8);
+            }
+            meta = builder->getMetadata(st);
+        } catch (...) {
+            builder->release();
+            throw;
+        }
+        builder->release();
+        std::vector<InputSlot> positions;
+        try {
+            for (unsigned i = 0; i < wires.size(); ++i)
+                positions.push_back(InputSlot{meta->getOffset(st, i), meta->getNullOffset(st, i),
+                                              meta->getType(st, i) & ~1u, meta->getScale(st, i)});
+            inputLength = meta->getMessageLength(st);
+        } catch (...) {
+            meta->release();
+            throw;
+        }
+        if (inputMeta) inputMeta->release();
+        inputMeta = meta;
+        inputWires = wires;
+        inputSlots = std::move(positions);
     }
 
     // Builds the input message: each parameter is sent in the type of the value given and the
-    // server converts it to the type the statement needs.
+    // server converts it to the type the statement needs. Returns the message's metadata, owned by
+    // this statement, or null when the statement takes no parameters.
     IMessageMetadata* buildInput(ThrowStatusWrapper* st, const QStringList& names, const Params& params,
                                  std::vector<unsigned char>& buffer) {
-        unsigned count = inMeta->getCount(st);
+        const auto count = static_cast<unsigned>(inputTypes.size());
         if (count == 0) return nullptr;
         if (static_cast<unsigned>(names.size()) != count)
             throw DbError(DbError::Reason::Usage,
@@ -452,73 +552,52 @@ struct Statement::Impl {
                               .arg(names.size()));
         std::vector<const Value*> values(count);
         std::vector<QByteArray> texts(count);
-        IMetadataBuilder* builder = inMeta->getBuilder(st);
-        try {
-            for (unsigned i = 0; i < count; ++i) {
-                const Value* v = params.find(names[static_cast<int>(i)]);
-                if (!v)
-                    throw DbError(
-                        DbError::Reason::Usage,
-                        QStringLiteral("Parametr :%1 nie ma wartości").arg(names[static_cast<int>(i)]));
-                values[i] = v;
-                unsigned origType = inMeta->getType(st, i) & ~1u;
-                int origScale = inMeta->getScale(st, i);
-                bool origFixed =
-                    (origType == SQL_SHORT || origType == SQL_LONG || origType == SQL_INT64) && origScale < 0;
-                // The type each value is sent in: {type, length, scale}; null keeps the statement's own.
-                struct Wire {
-                    unsigned type;
-                    unsigned length;
-                    int scale;
-                };
-                std::optional<Wire> wire;
-                switch (v->kind()) {
-                case Value::Kind::Null:
-                    break;
-                case Value::Kind::Integer:
-                    wire = Wire{SQL_INT64, 8, 0};
-                    break;
-                case Value::Kind::Decimal:
-                    wire = Wire{SQL_INT64, 8, -v->rawScale()};
-                    break;
-                case Value::Kind::Double:
-                    // Into a fixed-point column: the exact decimal of its own scale, rounded half away
-                    // from zero; anywhere else a double.
-                    wire = origFixed ? Wire{SQL_INT64, 8, origScale} : Wire{SQL_DOUBLE, 8, 0};
-                    break;
-                case Value::Kind::Text:
-                    texts[i] = v->toText().toUtf8();
-                    wire =
-                        Wire{SQL_VARYING, static_cast<unsigned>(std::max<qsizetype>(texts[i].size(), 1)), 0};
-                    builder->setCharSet(st, i, kUtf8);
-                    break;
-                case Value::Kind::Date:
-                    wire = Wire{SQL_TYPE_DATE, 4, 0};
-                    break;
-                case Value::Kind::Timestamp:
-                    wire = Wire{SQL_TIMESTAMP, 8, 0};
-                    break;
-                case Value::Kind::Boolean:
-                    wire = Wire{SQL_BOOLEAN, 1, 0};
-                    break;
-                }
-                if (wire) {
-                    builder->setType(st, i, wire->type | 1);
-                    builder->setLength(st, i, wire->length);
-                    builder->setScale(st, i, wire->scale);
-                }
-            }
-        } catch (...) {
-            builder->release();
-            throw;
-        }
-        IMessageMetadata* meta = builder->getMetadata(st);
-        builder->release();
-
-        buffer.assign(meta->getMessageLength(st), 0);
+        std::vector<Wire> wires(count);
         for (unsigned i = 0; i < count; ++i) {
-            unsigned char* data = buffer.data() + meta->getOffset(st, i);
-            short* nullFlag = reinterpret_cast<short*>(buffer.data() + meta->getNullOffset(st, i));
+            const Value* v = params.find(names[static_cast<int>(i)], i);
+            if (!v)
+                throw DbError(DbError::Reason::Usage,
+                              QStringLiteral("Parametr :%1 nie ma wartości").arg(names[static_cast<int>(i)]));
+            values[i] = v;
+            const InputType& own = inputTypes[i];
+            const bool ownFixed =
+                (own.type == SQL_SHORT || own.type == SQL_LONG || own.type == SQL_INT64) && own.scale < 0;
+            switch (v->kind()) {
+            case Value::Kind::Null:
+                break;
+            case Value::Kind::Integer:
+                wires[i] = Wire{SQL_INT64, 8, 0};
+                break;
+            case Value::Kind::Decimal:
+                wires[i] = Wire{SQL_INT64, 8, -v->rawScale()};
+                break;
+            case Value::Kind::Double:
+                // Into a fixed-point column: the exact decimal of its own scale, rounded half away
+                // from zero; anywhere else a double.
+                wires[i] = ownFixed ? Wire{SQL_INT64, 8, own.scale} : Wire{SQL_DOUBLE, 8, 0};
+                break;
+            case Value::Kind::Text:
+                texts[i] = v->toText().toUtf8();
+                wires[i] = Wire{SQL_VARYING, textLength(texts[i].size()), 0};
+                break;
+            case Value::Kind::Date:
+                wires[i] = Wire{SQL_TYPE_DATE, 4, 0};
+                break;
+            case Value::Kind::Timestamp:
+                wires[i] = Wire{SQL_TIMESTAMP, 8, 0};
+                break;
+            case Value::Kind::Boolean:
+                wires[i] = Wire{SQL_BOOLEAN, 1, 0};
+                break;
+            }
+        }
+        prepareInput(st, wires);
+
+        buffer.assign(inputLength, 0);
+        for (unsigned i = 0; i < count; ++i) {
+            const InputSlot& slot = inputSlots[i];
+            unsigned char* data = buffer.data() + slot.offset;
+            short* nullFlag = reinterpret_cast<short*>(buffer.data() + slot.nullOffset);
             const Value& v = *values[i];
             *nullFlag = v.isNull() ? -1 : 0;
             switch (v.kind()) {
@@ -529,9 +608,8 @@ struct Statement::Impl {
                 writeAs<std::int64_t>(data, v.rawUnits());
                 break;
             case Value::Kind::Double: {
-                int scale = meta->getScale(st, i);
-                if ((meta->getType(st, i) & ~1u) == SQL_INT64)
-                    writeAs<std::int64_t>(data, Decimal::fromDouble(v.toDouble(), -scale).units);
+                if (slot.type == SQL_INT64)
+                    writeAs<std::int64_t>(data, Decimal::fromDouble(v.toDouble(), -slot.scale).units);
                 else
                     writeAs<double>(data, v.toDouble());
                 break;
@@ -556,7 +634,7 @@ struct Statement::Impl {
                 break;
             }
         }
-        return meta;
+        return inputMeta;
     }
 
     Row decodeRow(ThrowStatusWrapper* st, ITransaction* tra, const unsigned char* buffer) {
@@ -645,18 +723,25 @@ Statement::~Statement() = default;
 
 Rows Statement::select(Transaction& transaction, const Params& params) {
     Rows rows;
-    run(transaction, params, &rows);
+    const Sink sink = [&](Row&& row) { rows.push_back(std::move(row)); };
+    run(transaction, params, &sink);
     return rows;
+}
+
+void Statement::each(Transaction& transaction, const Params& params,
+                     const std::function<void(const Row&)>& visit) {
+    const Sink sink = [&](Row&& row) { visit(row); };
+    run(transaction, params, &sink);
 }
 
 int Statement::execute(Transaction& transaction, const Params& params) {
     return run(transaction, params, nullptr);
 }
 
-// Runs the statement once. With `rows`, a select's rows are fetched to the end and an
+// Runs the statement once. With `rows`, a select's rows are handed to it as they are fetched and an
 // "insert ... returning" gives its one row; without, the statement only runs. Returns the number of
 // rows the statement touched.
-int Statement::run(Transaction& transaction, const Params& params, Rows* rows) {
+int Statement::run(Transaction& transaction, const Params& params, const Sink* rows) {
     if (!transaction.isActive())
         throw DbError(DbError::Reason::Usage, QStringLiteral("Transakcja nie jest aktywna"));
     return guarded([&] {
@@ -668,31 +753,23 @@ int Statement::run(Transaction& transaction, const Params& params, Rows* rows) {
         std::vector<unsigned char> outBuffer(impl_->outMeta->getMessageLength(&st));
         const bool isCursor =
             impl_->type == isc_info_sql_stmt_select || impl_->type == isc_info_sql_stmt_select_for_upd;
-        try {
-            if (isCursor && rows) {
-                IResultSet* rs =
-                    impl_->stmt->openCursor(&st, transaction.handle(), inMeta, in, impl_->outMeta, 0);
-                try {
-                    while (rs->fetchNext(&st, outBuffer.data()) == IStatus::RESULT_OK)
-                        rows->push_back(impl_->decodeRow(&st, transaction.handle(), outBuffer.data()));
-                    rs->close(&st);
-                } catch (...) {
-                    rs->release();
-                    throw;
-                }
-            } else {
-                const bool hasOutput = !isCursor && impl_->outMeta->getCount(&st) > 0;
-                impl_->stmt->execute(&st, transaction.handle(), inMeta, in,
-                                     hasOutput ? impl_->outMeta : nullptr,
-                                     hasOutput ? outBuffer.data() : nullptr);
-                if (hasOutput && rows)
-                    rows->push_back(impl_->decodeRow(&st, transaction.handle(), outBuffer.data()));
+        if (isCursor && rows) {
+            IResultSet* rs =
+                impl_->stmt->openCursor(&st, transaction.handle(), inMeta, in, impl_->outMeta, 0);
+            try {
+                while (rs->fetchNext(&st, outBuffer.data()) == IStatus::RESULT_OK)
+                    (*rows)(impl_->decodeRow(&st, transaction.handle(), outBuffer.data()));
+                rs->close(&st);
+            } catch (...) {
+                rs->release();
+                throw;
             }
-        } catch (...) {
-            if (inMeta) inMeta->release();
-            throw;
+        } else {
+            const bool hasOutput = !isCursor && impl_->outMeta->getCount(&st) > 0;
+            impl_->stmt->execute(&st, transaction.handle(), inMeta, in, hasOutput ? impl_->outMeta : nullptr,
+                                 hasOutput ? outBuffer.data() : nullptr);
+            if (hasOutput && rows) (*rows)(impl_->decodeRow(&st, transaction.handle(), outBuffer.data()));
         }
-        if (inMeta) inMeta->release();
         return static_cast<int>(impl_->stmt->getAffectedRecords(&st));
     });
 }

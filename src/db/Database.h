@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -72,7 +74,8 @@ public:
     Params() = default;
     Params(std::initializer_list<std::pair<QString, Value>> list);
     Params& set(const QString& name, const Value& value);
-    const Value* find(const QString& name) const;
+    // The value of a name; `hint` is where the caller expects it, tried first.
+    const Value* find(const QString& name, std::size_t hint = SIZE_MAX) const;
     bool isEmpty() const { return items_.empty(); }
 
 private:
@@ -152,6 +155,8 @@ public:
 
     // Runs a select and fetches every row, in the order the statement gives.
     Rows select(const QString& sql, const Params& params = {});
+    // Runs a select and hands each row to `visit` as it is fetched, without keeping them.
+    void each(const QString& sql, const Params& params, const std::function<void(const Row&)>& visit);
     // The first row, or nothing when there is none.
     std::optional<Row> selectOne(const QString& sql, const Params& params = {});
     // The first column of the first row; null when there is no row.
@@ -178,12 +183,14 @@ public:
     Statement& operator=(const Statement&) = delete;
 
     Rows select(Transaction& transaction, const Params& params = {});
+    void each(Transaction& transaction, const Params& params, const std::function<void(const Row&)>& visit);
     int execute(Transaction& transaction, const Params& params = {});
     // The parameter names in the order they stand in the text (a name used twice appears twice).
     const QStringList& parameterNames() const { return paramNames_; }
 
 private:
-    int run(Transaction& transaction, const Params& params, Rows* rows);
+    using Sink = std::function<void(Row&&)>;
+    int run(Transaction& transaction, const Params& params, const Sink* rows);
     struct Impl;
     std::unique_ptr<Impl> impl_;
     QStringList paramNames_;

@@ -94,7 +94,7 @@ QString Value::toText() const {
     case Kind::Double:
         return QString::number(double_, 'g', 17);
     case Kind::Date:
-        return dateTime_.date().toString(Qt::ISODate);
+        return toDate().toString(Qt::ISODate);
     case Kind::Timestamp:
         return dateTime_.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     case Kind::Boolean:
@@ -105,13 +105,15 @@ QString Value::toText() const {
 }
 
 QDate Value::toDate() const {
-    if (kind_ == Kind::Date || kind_ == Kind::Timestamp) return dateTime_.date();
+    if (kind_ == Kind::Date) return QDate::fromJulianDay(int_);
+    if (kind_ == Kind::Timestamp) return dateTime_.date();
     if (kind_ == Kind::Text) return QDate::fromString(text_.trimmed(), Qt::ISODate);
     return QDate();
 }
 
 QDateTime Value::toDateTime() const {
-    if (kind_ == Kind::Date || kind_ == Kind::Timestamp) return dateTime_;
+    if (kind_ == Kind::Date) return toDate().startOfDay();
+    if (kind_ == Kind::Timestamp) return dateTime_;
     return QDateTime();
 }
 

@@ -33,7 +33,8 @@ public:
     Value(Decimal v) : kind_(Kind::Decimal), int_(v.units), scale_(v.scale) {}
     Value(const QString& v) : kind_(Kind::Text), text_(v) {}
     Value(const char* v) : kind_(Kind::Text), text_(QString::fromUtf8(v)) {}
-    Value(QDate v) : kind_(v.isValid() ? Kind::Date : Kind::Null), dateTime_(v.startOfDay()) {}
+    // A date is kept as its day number: the midnight of a local date-time costs a time-zone lookup.
+    Value(QDate v) : kind_(v.isValid() ? Kind::Date : Kind::Null), int_(v.isValid() ? v.toJulianDay() : 0) {}
     Value(const QDateTime& v) : kind_(v.isValid() ? Kind::Timestamp : Kind::Null), dateTime_(v) {}
     Value(bool v) : kind_(Kind::Boolean), int_(v ? 1 : 0) {}
 

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <map>
 #include <stdexcept>
 
@@ -159,6 +160,36 @@ TEST_F(MonthFixture, CountersAreCarriedOverFromTheLastCard) {
     // A vehicle's first card starts from zero.
     EXPECT_DOUBLE_EQ(r[1].number("PRZEBIEG0"), 0);
     EXPECT_DOUBLE_EQ(r[1].number("MIER_POCZ"), 0);
+}
+
+// The latest cards are read for all vehicles at once from the month before; each kind of vehicle
+// that month does not settle must still start from its own latest card.
+TEST_F(MonthFixture, EachVehicleStartsFromItsOwnLatestCard) {
+    struct Case {
+        int koda;
+        std::vector<std::array<double, 4>> cards; // number, year, month, closing odometer
+        double expected;
+    } cases[] = {
+        {1, {{4, 9, 2, 100}, {7, 9, 2, 150}, {2, 9, 1, 90}}, 150}, // two in February: the higher number
+        {2, {{5, 8, 11, 300}}, 300},                               // none in February: an older one
+        {3, {{6, 9, 2, 400}, {1, 9, 6, 450}}, 450},                // a later month's card is the latest
+        {4, {{8, 8, 12, 500}, {9, 9, 2, 550}}, 550},               // February over an older year
+        {5, {}, 0},                                                // no card at all
+    };
+    for (const Case& c : cases) {
+        addVehicle(c.koda);
+        for (const auto& k : c.cards)
+            addOldCard(c.koda, static_cast<int>(k[0]), static_cast<int>(k[1]), static_cast<int>(k[2]), k[3],
+                       k[3], 0);
+    }
+    ASSERT_TRUE(openTrip().ok());
+    for (const Case& c : cases)
+        EXPECT_DOUBLE_EQ(
+            count(QStringLiteral("select PRZEBIEG0 from A_KARTA where ROKD = 9 and MIED = 3 and KODA "
+                                 "= %1")
+                      .arg(c.koda)),
+            c.expected)
+            << c.koda;
 }
 
 TEST_F(MonthFixture, TheCardIsTheOneTheRegisterWouldAdd) {

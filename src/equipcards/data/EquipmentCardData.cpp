@@ -44,11 +44,21 @@ QString equipmentCardInsertStatement() {
         .arg(names.join(QStringLiteral(", ")), params.join(QStringLiteral(", ")));
 }
 
-QStringList equipmentCardInsertColumns() {
-    QStringList names;
-    for (const char* c : insertColumns)
-        names << QLatin1String(c);
-    return names;
+db::Params equipmentCardInsertParams(const NewEquipmentCard& created) {
+    // The columns of the insert among the card's, looked up once.
+    static const std::vector<const EquipmentColumn*> columns = [] {
+        std::vector<const EquipmentColumn*> found;
+        for (const char* name : insertColumns)
+            for (const EquipmentColumn& c : equipmentColumns())
+                if (qstrcmp(c.name(), name) == 0) found.push_back(&c);
+        return found;
+    }();
+    db::Params params;
+    for (const EquipmentColumn* c : columns)
+        params.set(QLatin1String(c->name()), db::columnParam(columnValue(created.card, *c), c->shape));
+    if (created.oilNormsNull)
+        params.set(QStringLiteral("NORMOLM"), db::Value()).set(QStringLiteral("NORMOLS"), db::Value());
+    return params;
 }
 
 QString equipmentCardUpdateStatement() {
@@ -126,13 +136,7 @@ AddResult addEquipmentCard(db::Transaction& t, const EquipmentContext& machine,
 
     const NewEquipmentCard created =
         newEquipmentCard(machine.normalised(), number, settings.ROK, settings.MIE, fullName, today);
-    const db::Params all = equipmentCardParams(created.card);
-    db::Params params;
-    for (const char* c : insertColumns)
-        params.set(QLatin1String(c), *all.find(QLatin1String(c)));
-    if (created.oilNormsNull)
-        params.set(QStringLiteral("NORMOLM"), db::Value()).set(QStringLiteral("NORMOLS"), db::Value());
-    t.execute(equipmentCardInsertStatement(), params);
+    t.execute(equipmentCardInsertStatement(), equipmentCardInsertParams(created));
     result.status = AddStatus::Added;
     result.card = created.card;
     result.key = keyOf(created.card);

@@ -5,6 +5,7 @@
 #include "db/Database.h"
 #include "equipcards/rules/EquipmentCard.h"
 #include "equipcards/rules/EquipmentContext.h"
+#include "equipcards/rules/EquipmentSettlement.h"
 
 #include <QDate>
 #include <QLocale>
@@ -120,7 +121,8 @@ private:
 // The statements, for tests and the log.
 QString equipmentCardInsertStatement();
 QString equipmentCardUpdateStatement();
-// The columns the insert of a new card names, each a parameter of the same name.
-QStringList equipmentCardInsertColumns();
+// The parameters of the insert of a new card: the columns it names, the oil norms null when the
+// rules leave them so.
+db::Params equipmentCardInsertParams(const NewEquipmentCard& created);
 
 } // namespace korven::equipcards

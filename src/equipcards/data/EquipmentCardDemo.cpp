@@ -75,14 +75,7 @@ int fillDemoEquipmentCards(db::Attachment& attachment, const DemoScale& scale) {
                 h = number;
                 const NewEquipmentCard created = newEquipmentCard(
                     m.context.normalised(), number, settings.ROK, settings.MIE, settler, monthEnd);
-                const db::Params all = equipmentCardParams(created.card);
-                db::Params first;
-                for (const QString& c : equipmentCardInsertColumns())
-                    first.set(c, *all.find(c));
-                if (created.oilNormsNull)
-                    first.set(QStringLiteral("NORMOLM"), db::Value())
-                        .set(QStringLiteral("NORMOLS"), db::Value());
-                insert.execute(tr, first);
+                insert.execute(tr, equipmentCardInsertParams(created));
                 EquipmentCard card = created.card;
                 const EngineKind engine = engineKind(m.context.RODZSILN);
                 // Pumps and generators run for hours in a busy month, saws and boats less; some months

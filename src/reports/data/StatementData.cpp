@@ -1,5 +1,7 @@
 #include "reports/data/StatementData.h"
 
+#include <algorithm>
+
 namespace korven::reports {
 
 namespace {
@@ -26,30 +28,78 @@ std::vector<DictionaryEntry> readDictionary(db::Transaction& t, const QString& t
     return entries;
 }
 
-std::vector<RegistryRow> readRegistry(db::Transaction& t, bool equipment) {
-    std::vector<RegistryRow> rows;
-    const QString sql = equipment ? QStringLiteral("select * from A_SPRZET order by KODS")
-                                  : QStringLiteral("select * from A_AUTO order by KODA");
-    for (const db::Row& row : t.select(sql)) {
-        RegistryRow r;
-        for (int i = 0; i < row.size(); ++i)
-            r.columns.insert(row.columnNames().at(i), trimmedVariant(row.at(i)));
-        auto text = [&](const char* c) { return r.columns.value(QString::fromLatin1(c)).toString(); };
-        auto code = [&](const char* c) { return r.columns.value(QString::fromLatin1(c)).toInt(); };
-        r.code = code(equipment ? "KODS" : "KODA");
-        r.KOD_RP = equipment ? 0 : code("KOD_RP");
-        r.group = code(equipment ? "KOD_GR" : "KOD_GP");
-        r.KOD_KO = code("KOD_KO");
-        if (!equipment) r.TYP = text("TYP");
-        if (equipment) r.RODZSILN = text("RODZSILN");
-        r.NAZWA = text("NAZWA");
-        r.NRREJ = text("NRREJ");
-        r.KOMENDA = text("KOMENDA");
-        if (equipment) r.NRIDENT = text("NRIDENT");
-        r.RODZPAL = text("RODZPAL");
-        r.NORMPAL = r.columns.value(QStringLiteral("NORMPAL")).toDouble();
-        rows.push_back(std::move(r));
+// The registry columns the builds read from the fields of a row, in this order.
+QStringList registryFields(bool equipment) {
+    return equipment
+               ? QStringList{QStringLiteral("KODS"),     QStringLiteral("KOD_GR"),  QStringLiteral("KOD_KO"),
+                             QStringLiteral("RODZSILN"), QStringLiteral("NAZWA"),   QStringLiteral("NRREJ"),
+                             QStringLiteral("KOMENDA"),  QStringLiteral("NRIDENT"), QStringLiteral("RODZPAL"),
+                             QStringLiteral("NORMPAL")}
+               : QStringList{QStringLiteral("KODA"),    QStringLiteral("KOD_GP"), QStringLiteral("KOD_KO"),
+                             QStringLiteral("TYP"),     QStringLiteral("NAZWA"),  QStringLiteral("NRREJ"),
+                             QStringLiteral("KOMENDA"), QStringLiteral("KOD_RP"), QStringLiteral("RODZPAL"),
+                             QStringLiteral("NORMPAL")};
+}
+
+// Whether a statement's build reads registry columns by name besides the row's fields: the lists
+// copy every column, the doubtful cards read the tank and the meter. The trip card list keeps every
+// column as well, as its registry rows always have had.
+bool readsEveryRegistryColumn(StatementId id) {
+    switch (id) {
+    case StatementId::Vehicles:
+    case StatementId::Equipment:
+    case StatementId::TripCards:
+    case StatementId::DoubtfulCards:
+        return true;
+    default:
+        return false;
     }
+}
+
+std::vector<RegistryRow> readRegistry(db::Transaction& t, StatementId id) {
+    const bool equipment = isEquipmentStatement(id);
+    const bool every = readsEveryRegistryColumn(id);
+    const QStringList fields = registryFields(equipment);
+    const QString table = equipment ? QStringLiteral("A_SPRZET") : QStringLiteral("A_AUTO");
+    const QString sql =
+        QStringLiteral("select %1 from %2 order by %3")
+            .arg(every ? QStringLiteral("*") : fields.join(QStringLiteral(", ")), table, fields.front());
+    std::vector<RegistryRow> rows;
+    std::vector<int> at; // the position of each field in the rows read
+    t.each(sql, {}, [&](const db::Row& row) {
+        if (at.empty())
+            for (const QString& f : fields)
+                at.push_back(static_cast<int>(row.columnNames().indexOf(f)));
+        auto value = [&](int field) -> const db::Value& {
+            static const db::Value missing;
+            const int i = at[static_cast<std::size_t>(field)];
+            return i < 0 ? missing : row.at(i);
+        };
+        auto text = [&](int field) { return value(field).toText().trimmed(); };
+        auto code = [&](int field) { return static_cast<int>(value(field).toInt()); };
+        RegistryRow r;
+        if (every) {
+            r.columns.reserve(row.size());
+            for (int i = 0; i < row.size(); ++i)
+                r.columns.insert(row.columnNames().at(i), trimmedVariant(row.at(i)));
+        }
+        r.code = code(0);
+        r.group = code(1);
+        r.KOD_KO = code(2);
+        if (equipment) {
+            r.RODZSILN = text(3);
+            r.NRIDENT = text(7);
+        } else {
+            r.TYP = text(3);
+            r.KOD_RP = code(7);
+        }
+        r.NAZWA = text(4);
+        r.NRREJ = text(5);
+        r.KOMENDA = text(6);
+        r.RODZPAL = text(8);
+        r.NORMPAL = value(9).toDouble();
+        rows.push_back(std::move(r));
+    });
     return rows;
 }
 
@@ -107,32 +157,58 @@ CardPeriod cardPeriod(StatementId id, const StatementChoices& c, bool equipment)
     }
 }
 
+// The cards of a statement with only the amounts its build reads. Where the build only adds the
+// amounts up per owner and year, the engine adds them: one row per owner and year, numbered with the
+// first of its cards. The rows come by owner, then number.
 std::vector<CardRow> readCards(db::Transaction& t, StatementId id, const StatementChoices& c,
                                bool equipment) {
     const CardPeriod period = cardPeriod(id, c, equipment);
     std::vector<CardRow> cards;
     if (period.none) return cards;
-    const QString sql = equipment ? QStringLiteral("select * from A_KARTAS%1 order by KODS, KODK")
-                                  : QStringLiteral("select * from A_KARTA%1 order by KODA, KODD");
+    const QString table = equipment ? QStringLiteral("A_KARTAS") : QStringLiteral("A_KARTA");
     const QString owner = equipment ? QStringLiteral("KODS") : QStringLiteral("KODA");
     const QString number = equipment ? QStringLiteral("KODK") : QStringLiteral("KODD");
     const QString year = equipment ? QStringLiteral("ROKS") : QStringLiteral("ROKD");
     const QString month = equipment ? QStringLiteral("MIES") : QStringLiteral("MIED");
     const QString date = equipment ? QStringLiteral("DATAS") : QStringLiteral("DATAD");
-    const db::Rows rows = t.select(sql.arg(period.condition), period.params);
-    cards.reserve(rows.size());
-    for (const db::Row& row : rows) {
-        CardRow card;
-        card.owner = static_cast<int>(row.integer(owner));
-        card.number = static_cast<int>(row.integer(number));
-        card.year = static_cast<int>(row.integer(year));
-        card.month = static_cast<int>(row.integer(month));
-        card.NRREJ = row.text(QStringLiteral("NRREJ")).trimmed();
-        card.date = row.date(date);
-        for (int i = 0; i < row.size(); ++i)
-            if (isNumber(row.at(i))) card.amounts.insert(row.columnNames().at(i), row.at(i).toDouble());
-        cards.push_back(std::move(card));
+    const QStringList amounts = cardAmountColumns(id);
+    const bool summed = cardsSummedPerYear(id);
+    QStringList columns;
+    if (summed) {
+        columns << owner << QStringLiteral("min(%1)").arg(number) << year << QStringLiteral("0")
+                << QStringLiteral("''") << QStringLiteral("cast(null as date)");
+        for (const QString& a : amounts)
+            columns << QStringLiteral("sum(coalesce(%1, 0))").arg(a);
+    } else if (cardsListed(id)) {
+        columns << owner << number << year << month << QStringLiteral("NRREJ") << date << amounts;
+    } else {
+        columns << owner << number << year << month << QStringLiteral("''")
+                << QStringLiteral("cast(null as date)") << amounts;
     }
+    QString sql = QStringLiteral("select %1 from %2%3")
+                      .arg(columns.join(QStringLiteral(", ")), table, period.condition);
+    if (summed) sql += QStringLiteral(" group by %1, %2").arg(owner, year);
+    // A card whose amount is null counts as without that amount, as the builds take a missing one.
+    t.each(sql, period.params, [&](const db::Row& row) {
+        CardRow card;
+        card.owner = static_cast<int>(row.at(0).toInt());
+        card.number = static_cast<int>(row.at(1).toInt());
+        card.year = static_cast<int>(row.at(2).toInt());
+        card.month = static_cast<int>(row.at(3).toInt());
+        card.NRREJ = row.at(4).toText().trimmed();
+        card.date = row.at(5).toDate();
+        card.amounts.reserve(amounts.size());
+        for (qsizetype i = 0; i < amounts.size(); ++i) {
+            const db::Value& v = row.at(static_cast<int>(i) + 6);
+            if (isNumber(v)) card.amounts.insert(amounts[i], v.toDouble());
+        }
+        cards.push_back(std::move(card));
+    });
+    // Sorted here rather than by the engine: the same order for less work. Cards of one number in
+    // different months keep the order of the period read.
+    std::stable_sort(cards.begin(), cards.end(), [](const CardRow& a, const CardRow& b) {
+        return a.owner != b.owner ? a.owner < b.owner : a.number < b.number;
+    });
     return cards;
 }
 
@@ -183,7 +259,7 @@ FilterLists readFilterLists(db::Transaction& t, StatementId id) {
 StatementSources readStatementSources(db::Transaction& t, StatementId id, const StatementChoices& choices) {
     StatementSources s;
     const bool equipment = isEquipmentStatement(id);
-    s.registry = readRegistry(t, equipment);
+    s.registry = readRegistry(t, id);
     switch (id) {
     case StatementId::Vehicles:
     case StatementId::Equipment:

@@ -615,6 +615,55 @@ ResultTable buildVoucher(const StatementChoices& c, const StatementSources& s, C
 
 } // namespace
 
+QStringList cardAmountColumns(StatementId id) {
+    auto names = [](const std::vector<CardColumn>& columns) {
+        QStringList n;
+        for (const CardColumn& c : columns)
+            n << QString::fromLatin1(c.column);
+        return n;
+    };
+    auto list = [](std::initializer_list<const char*> columns) {
+        QStringList n;
+        for (const char* c : columns)
+            n << QString::fromLatin1(c);
+        return n;
+    };
+    switch (id) {
+    case StatementId::TripCards:
+        return names(tripCardColumns());
+    case StatementId::EquipmentCards:
+        return names(equipmentCardColumns());
+    case StatementId::ByKind:
+        return list({"ZUZYCIEP", "ZUZYCIEO", "PRZEBIEGM"});
+    case StatementId::ByGroup:
+        return list({"ZUZYCIEPALF", "ILOPOBOLM", "ILOPOBOLS", "CZAS"});
+    case StatementId::YearlyVehicles:
+        return list({"ZUZYCIEP"});
+    case StatementId::YearlyEquipment:
+        return list({"ZUZYCIEPALF"});
+    case StatementId::AverageVehicles:
+        return list({"ZUZYCIEP", "PRZEBIEGM"});
+    case StatementId::AverageEquipment:
+        return list({"ZUZYCIEPALF", "CZAS"});
+    case StatementId::DoubtfulCards:
+        return list({"PRZEBIEG0", "PRZEBIEGM", "PRZEBIEGS", "ZUZYCIEP", "ZUZYCIEPN", "RAZEMP", "MIER_POCZ",
+                     "MIER_KON"});
+    case StatementId::Voucher:
+        return list({"ILOPOBOLM", "ILOPOBOLS", "ZUZYCIEPALF"});
+    default:
+        return {};
+    }
+}
+
+bool cardsListed(StatementId id) {
+    return id == StatementId::TripCards || id == StatementId::EquipmentCards || id == StatementId::Voucher;
+}
+
+bool cardsSummedPerYear(StatementId id) {
+    // The average adds fuel and distance (or hours) per year and divides only the yearly sums.
+    return id == StatementId::AverageVehicles || id == StatementId::AverageEquipment;
+}
+
 ResultTable buildStatement(StatementId id, const StatementChoices& choices, const StatementSources& sources,
                            const Progress& progress, const QLocale& locale) {
     Counter counter(progress);

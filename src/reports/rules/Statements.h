@@ -8,6 +8,7 @@
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
@@ -91,6 +92,16 @@ using Progress = std::function<void(int counter)>;
 // The text columns of the consumption statements use the locale's number format.
 ResultTable buildStatement(StatementId id, const StatementChoices& choices, const StatementSources& sources,
                            const Progress& progress = {}, const QLocale& locale = QLocale());
+
+// The card columns (in capitals) a statement's build reads of each card; the data layer reads no
+// other amounts. Empty for the statements built without cards.
+QStringList cardAmountColumns(StatementId id);
+// Whether the build lists the cards themselves, with their registration and date; the other builds
+// read neither.
+bool cardsListed(StatementId id);
+// Whether the build only adds the cards' amounts up per vehicle or machine and year, so that one row
+// per owner and year with the sums of its cards builds the same statement as the cards themselves.
+bool cardsSummedPerYear(StatementId id);
 
 // The empty result table of a statement, with the grid titles of the choices.
 ResultTable emptyStatement(StatementId id, const StatementChoices& choices);

@@ -6,6 +6,7 @@
 #include "tripcards/rules/CardRegister.h"
 
 #include <exception>
+#include <map>
 #include <optional>
 #include <set>
 
@@ -33,6 +34,55 @@ const QString highestWorkNumberInMonth =
 const QString lastTripCard =
     QStringLiteral("select first 1 PRZEBIEGS, PRZEBIEGSP, MIER_KON from A_KARTA where "
                    "KODA = :KODA order by ROKD desc, MIED desc, KODD desc");
+
+// The vehicles with a card after a month, and the cards of that month with their closing counters.
+const QString vehiclesWithLaterCard =
+    QStringLiteral("select distinct KODA from A_KARTA where ROKD > :ROKD or (ROKD = :ROKD and MIED > :MIED)");
+const QString cardsOfMonth = QStringLiteral(
+    "select KODA, KODD, PRZEBIEGS, PRZEBIEGSP, MIER_KON from A_KARTA where ROKD = :ROKD and MIED = :MIED");
+
+// The closing counters of each vehicle's latest card, in a few reads for all vehicles: the card of
+// the month before the working month is the latest of nearly every vehicle. A vehicle with a card
+// after that month, or none in it, has its latest card read on its own.
+class LatestCards {
+public:
+    LatestCards(db::Transaction& t, int year, int month) : t_(t), single_(t.attachment(), lastTripCard) {
+        const int previousYear = month > 1 ? year : year - 1;
+        const int previousMonth = month > 1 ? month - 1 : 12;
+        const db::Params period = {{"ROKD", previousYear}, {"MIED", previousMonth}};
+        t.each(vehiclesWithLaterCard, period,
+               [&](const db::Row& row) { later_.insert(static_cast<int>(row.at(0).toInt())); });
+        t.each(cardsOfMonth, period, [&](const db::Row& row) {
+            const int koda = static_cast<int>(row.at(0).toInt());
+            const int kodd = static_cast<int>(row.at(1).toInt());
+            auto it = previous_.find(koda);
+            // Of two cards of the month the one of the higher number is the later.
+            if (it != previous_.end() && it->second.first > kodd) return;
+            previous_[koda] = {
+                kodd, tripcards::CarryOver{row.at(2).toDouble(), row.at(3).toDouble(), row.at(4).toDouble()}};
+        });
+    }
+
+    tripcards::CarryOver of(int koda) {
+        if (!later_.count(koda)) {
+            const auto it = previous_.find(koda);
+            if (it != previous_.end()) return it->second.second;
+        }
+        tripcards::CarryOver carried;
+        const db::Rows rows = single_.select(t_, {{"KODA", koda}});
+        if (!rows.empty())
+            carried = {rows.front().number(QStringLiteral("PRZEBIEGS")),
+                       rows.front().number(QStringLiteral("PRZEBIEGSP")),
+                       rows.front().number(QStringLiteral("MIER_KON"))};
+        return carried;
+    }
+
+private:
+    db::Transaction& t_;
+    db::Statement single_;
+    std::set<int> later_;
+    std::map<int, std::pair<int, tripcards::CarryOver>> previous_;
+};
 
 // What the progress callback throws stops the run and goes on to the caller as it is (after the
 // rollback); only the database's and the rules' errors become the outcome's message.
@@ -84,7 +134,7 @@ MonthOpeningOutcome MonthOpening::openTripCards(const QDate& today, const MonthP
             std::optional<int> last =
                 highest.isNull() ? std::nullopt : std::optional<int>(static_cast<int>(highest.toInt()));
             const SystemMultipliers multipliers = multipliersOf(settings_);
-            db::Statement lastCard(t.attachment(), lastTripCard);
+            LatestCards latest(t, year, month);
             db::Statement insert(t.attachment(), cardInsertStatement());
             ProgressCounter counter;
             for (const db::Row& row : vehicles) {
@@ -94,12 +144,7 @@ MonthOpeningOutcome MonthOpening::openTripCards(const QDate& today, const MonthP
                 } else if (having.count(vehicle.KODA)) {
                     ++outcome.counts.skippedHavingCard;
                 } else {
-                    CarryOver carried;
-                    const db::Rows previous = lastCard.select(t, {{"KODA", vehicle.KODA}});
-                    if (!previous.empty())
-                        carried = {previous.front().number(QStringLiteral("PRZEBIEGS")),
-                                   previous.front().number(QStringLiteral("PRZEBIEGSP")),
-                                   previous.front().number(QStringLiteral("MIER_KON"))};
+                    const CarryOver carried = latest.of(vehicle.KODA);
                     const int number = nextCardNumber(last, settings_.POCZNR);
                     const NewCardOutcome created =
                         newCard(vehicle.normalised(), multipliers, {number, year, month, today}, carried);
@@ -141,7 +186,6 @@ MonthOpeningOutcome MonthOpening::openWorkCards(const QDate& today, const MonthP
             std::optional<int> last =
                 highest.isNull() ? std::nullopt : std::optional<int>(static_cast<int>(highest.toInt()));
             db::Statement insert(t.attachment(), equipcards::equipmentCardInsertStatement());
-            const QStringList columns = equipcards::equipmentCardInsertColumns();
             ProgressCounter counter;
             for (const db::Row& row : machines) {
                 const equipcards::EquipmentContext machine = equipcards::machineFromRow(row).context;
@@ -153,14 +197,7 @@ MonthOpeningOutcome MonthOpening::openWorkCards(const QDate& today, const MonthP
                     const int number = tripcards::nextCardNumber(last, settings_.POCZNRS);
                     const equipcards::NewEquipmentCard created = equipcards::newEquipmentCard(
                         machine.normalised(), number, year, month, operator_.fullName, today);
-                    const db::Params all = equipcards::equipmentCardParams(created.card);
-                    db::Params params;
-                    for (const QString& c : columns)
-                        params.set(c, *all.find(c));
-                    if (created.oilNormsNull)
-                        params.set(QStringLiteral("NORMOLM"), db::Value())
-                            .set(QStringLiteral("NORMOLS"), db::Value());
-                    insert.execute(t, params);
+                    insert.execute(t, equipcards::equipmentCardInsertParams(created));
                     last = number;
                     ++outcome.counts.created;
                 }

@@ -67,10 +67,17 @@ QString cardUpdateStatement() {
 }
 
 db::Params cardInsertParams(const CardRecord& card) {
-    const db::Params all = cardParams(card);
+    // The columns of the insert among the card's, looked up once.
+    static const std::vector<const CardColumn*> columns = [] {
+        std::vector<const CardColumn*> found;
+        for (const char* name : insertColumns)
+            for (const CardColumn& c : cardColumns())
+                if (qstrcmp(c.name, name) == 0) found.push_back(&c);
+        return found;
+    }();
     db::Params params;
-    for (const char* c : insertColumns)
-        params.set(QLatin1String(c), *all.find(QLatin1String(c)));
+    for (const CardColumn* c : columns)
+        params.set(QLatin1String(c->name), db::columnParam(cardValue(card, *c), shapeOf(*c)));
     return params;
 }
 
