@@ -107,6 +107,18 @@ int monthOpen(const QStringList& args) {
     return 0;
 }
 
+// Another copy may hold the numbering row past the lock wait when the machine stalls (a slow disk
+// under load); the addition was rolled back whole, so a script is better served by a few more tries
+// than by a failure it would have to retry itself.
+constexpr int kAdditionTries = 4;
+
+template <typename Addition> auto addWhileBusy(Addition addition) {
+    auto added = addition();
+    for (int tries = 1; !added.added() && added.busy && tries < kAdditionTries; ++tries)
+        added = addition();
+    return added;
+}
+
 int addCard(const QStringList& args) {
     CardOptions o;
     if (!parseCardOptions(args, true, o)) {
@@ -124,7 +136,8 @@ int addCard(const QStringList& args) {
             printError(tripcards::messages::vehicleDeleted());
             return 1;
         }
-        const tripcards::AddResult added = data.addCard(vehicle->context, korven::today());
+        const tripcards::AddResult added =
+            addWhileBusy([&] { return data.addCard(vehicle->context, korven::today()); });
         if (!added.added()) {
             printError(added.message);
             return 1;
@@ -142,7 +155,8 @@ int addCard(const QStringList& args) {
         printError(equipcards::messages::machineDeleted());
         return 1;
     }
-    const equipcards::AddResult added = data.addCard(machine->context, korven::today());
+    const equipcards::AddResult added =
+        addWhileBusy([&] { return data.addCard(machine->context, korven::today()); });
     if (!added.added()) {
         printError(added.message);
         return 1;

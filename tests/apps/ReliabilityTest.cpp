@@ -39,34 +39,45 @@ std::set<int> numbers(db::Transaction& t, const QString& sql) {
     return out;
 }
 
+// A new database of March 2009 on the private server, in a folder of its own, with `owners` vehicles
+// and as many machines, coded from 1; the server's path of the folder.
+QString serverDatabase(const QString& name, int owners) {
+    PrivateServer& server = PrivateServer::instance();
+    const QString folder = server.dataDir() + QLatin1Char('/') + name;
+    QDir(folder).removeRecursively();
+    QDir().mkpath(folder);
+    const QString sciezka = server.server() + QLatin1Char(':') + folder;
+    auto att = schema::createDatabase(server.sysdba(db::databaseName(sciezka)), 9, 3);
+    db::Transaction t(*att);
+    db::inTransaction(t, [&](db::Transaction& tr) {
+        for (int code = 1; code <= owners; ++code) {
+            tr.execute(QStringLiteral("insert into A_AUTO (KODA, NRREJ, RODZPAL, BLOKADA, NORMPAL) values "
+                                      "(:K, :N, 'ON', 'N', 30)"),
+                       {{"K", code}, {"N", QStringLiteral("KN %1").arg(code)}});
+            tr.execute(QStringLiteral("insert into A_SPRZET (KODS, NRREJ, RODZSILN, BLOKADA) values "
+                                      "(:K, :N, '4', 'N')"),
+                       {{"K", code}, {"N", QStringLiteral("S %1").arg(code)}});
+        }
+    });
+    return sciezka;
+}
+
+QProcessEnvironment march2009() {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("KORVEN_TODAY"), QStringLiteral("2009-03-16"));
+    return env;
+}
+
 } // namespace
 
 // Eight copies of korven-cli adding trip and work cards at the same time against the server, 200
 // additions each: every addition succeeds, no number is given twice, and every number printed is a row.
 TEST(CliReliability, EightCopiesAddingCardsAtOnceNeitherRepeatNorLoseANumber) {
     PrivateServer& server = PrivateServer::instance();
-    const QString folder = server.dataDir() + QStringLiteral("/reliab_add");
-    QDir(folder).removeRecursively();
-    QDir().mkpath(folder);
-    const QString sciezka = server.server() + QLatin1Char(':') + folder;
     const int copies = 8, additions = 200;
-    {
-        auto att = schema::createDatabase(server.sysdba(db::databaseName(sciezka)), 9, 3);
-        db::Transaction t(*att);
-        db::inTransaction(t, [&](db::Transaction& tr) {
-            for (int code = 1; code <= copies; ++code) {
-                tr.execute(
-                    QStringLiteral("insert into A_AUTO (KODA, NRREJ, RODZPAL, BLOKADA, NORMPAL) values "
-                                   "(:K, :N, 'ON', 'N', 30)"),
-                    {{"K", code}, {"N", QStringLiteral("KN %1").arg(code)}});
-                tr.execute(QStringLiteral("insert into A_SPRZET (KODS, NRREJ, RODZSILN, BLOKADA) values "
-                                          "(:K, :N, '4', 'N')"),
-                           {{"K", code}, {"N", QStringLiteral("S %1").arg(code)}});
-            }
-        });
-    }
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("KORVEN_TODAY"), QStringLiteral("2009-03-16"));
+    const QString sciezka = serverDatabase(QStringLiteral("reliab_add"), copies);
+    const QString folder = server.dataDir() + QStringLiteral("/reliab_add");
+    const QProcessEnvironment env = march2009();
 
     struct Added {
         bool trip;
@@ -139,6 +150,39 @@ TEST(CliReliability, EightCopiesAddingCardsAtOnceNeitherRepeatNorLoseANumber) {
     EXPECT_EQ(storedTrip.size(), static_cast<std::size_t>(copies * additions / 2));
     EXPECT_EQ(storedWork.size(), static_cast<std::size_t>(copies * additions / 2));
     QDir(folder).removeRecursively();
+}
+
+// A copy that holds the numbering row longer than the lock wait (a stalled machine, a slow disk)
+// makes an addition of the command line wait again rather than fail: it is added once the row is
+// free, with the next number.
+TEST(CliReliability, AnAdditionWaitsAgainForANumberingRowHeldPastTheLockWait) {
+    PrivateServer& server = PrivateServer::instance();
+    const QString sciezka = serverDatabase(QStringLiteral("reliab_busy"), 1);
+    auto att = db::Attachment::attach(server.sysdba(db::databaseName(sciezka)));
+    db::Transaction holder(*att);
+    holder.start();
+    holder.selectOne(QStringLiteral("SELECT LP FROM FJ_BAZA WHERE LP = 1 WITH LOCK"));
+
+    QProcess add;
+    add.setProcessEnvironment(march2009());
+    add.start(QStringLiteral(KORVEN_CLI),
+              {QStringLiteral("add-card"), sciezka, QStringLiteral("--trip"), QStringLiteral("1"),
+               QStringLiteral("--user"), QStringLiteral("SYSDBA"), QStringLiteral("--password"),
+               server.sysdbaPassword()});
+    ASSERT_TRUE(add.waitForStarted());
+    // Longer than one lock wait of the program, shorter than all its tries.
+    EXPECT_FALSE(add.waitForFinished(7000)) << add.readAllStandardError().toStdString();
+    holder.commit();
+    ASSERT_TRUE(add.waitForFinished(30000));
+    EXPECT_EQ(add.exitCode(), 0) << add.readAllStandardError().toStdString();
+    const QJsonObject key = QJsonDocument::fromJson(add.readAllStandardOutput()).object();
+    EXPECT_EQ(key.value("KODA").toInt(), 1);
+
+    holder.start();
+    EXPECT_EQ(holder.scalar(QStringLiteral("select count(*) from A_KARTA")).toInt(), 1);
+    holder.commit();
+    att->detach();
+    QDir(server.dataDir() + QStringLiteral("/reliab_busy")).removeRecursively();
 }
 
 // A month opening killed at random moments, twenty times: each time the engine's validation finds the

@@ -177,6 +177,8 @@ AddResult EquipmentCardData::addCard(const EquipmentContext& machine, const QDat
         AddResult failed;
         failed.status = AddStatus::Failed;
         failed.message = db::errorMessage(e);
+        const auto* dbError = dynamic_cast<const db::DbError*>(&e);
+        failed.busy = dbError && dbError->reason() == db::DbError::Reason::LockConflict;
         return failed;
     }
 }

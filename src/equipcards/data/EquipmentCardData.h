@@ -54,6 +54,7 @@ struct AddResult {
     EquipmentCard card;   // the row as inserted
     QString message;      // empty when Added
     QString sound;        // file to play before the message; empty when none or sounds are locked
+    bool busy = false;    // Failed only because a row stayed held by another copy past the lock wait
     bool added() const { return status == AddStatus::Added; }
 };
 

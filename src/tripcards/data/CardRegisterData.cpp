@@ -228,6 +228,7 @@ AddResult CardRegisterData::addCard(const VehicleContext& vehicle, const QDate& 
         result = AddResult();
         result.status = missing ? AddStatus::VehicleMissing : AddStatus::Failed;
         result.message = missing ? messages::vehicleDeleted() : e.message();
+        result.busy = !missing && e.reason() == db::DbError::Reason::LockConflict;
     } catch (const std::exception& e) {
         result = AddResult();
         result.status = AddStatus::Failed;

@@ -69,10 +69,11 @@ enum class AdditionMode {
 
 struct AddResult {
     AddStatus status = AddStatus::Failed;
-    CardKey key;     // the new card's key (select it in the re-read list); empty unless Added
-    CardRecord card; // the row as inserted
-    QString message; // empty when Added
-    QString sound;   // file to play before the message, empty when none (or sounds are locked)
+    CardKey key;       // the new card's key (select it in the re-read list); empty unless Added
+    CardRecord card;   // the row as inserted
+    QString message;   // empty when Added
+    QString sound;     // file to play before the message, empty when none (or sounds are locked)
+    bool busy = false; // Failed only because a row stayed held by another copy past the lock wait
     bool added() const { return status == AddStatus::Added; }
 };
 
