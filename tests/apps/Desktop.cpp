@@ -57,8 +57,11 @@ Desktop::Desktop() {
         return;
     }
     display_ = display;
-    // The window manager is there once it has put up its check window.
-    for (int i = 0; i < 100; ++i) {
+    // The window manager is there once it has put up its check window; on a machine busy with other
+    // tests that can take well over ten seconds.
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 40000) {
         auto root = tool(QStringLiteral("xprop"),
                          {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")});
         if (root && root->contains(QStringLiteral("window id"))) return;
