@@ -1,6 +1,8 @@
 #include "reports/data/StatementData.h"
 
 #include <algorithm>
+#include <optional>
+#include <utility>
 
 namespace korven::reports {
 
@@ -157,6 +159,80 @@ CardPeriod cardPeriod(StatementId id, const StatementChoices& c, bool equipment)
     }
 }
 
+// The card columns of a statement's table.
+struct CardTable {
+    QString table, owner, number, year, month, date;
+};
+
+CardTable cardTable(bool equipment) {
+    return equipment ? CardTable{QStringLiteral("A_KARTAS"), QStringLiteral("KODS"), QStringLiteral("KODK"),
+                                 QStringLiteral("ROKS"),     QStringLiteral("MIES"), QStringLiteral("DATAS")}
+                     : CardTable{QStringLiteral("A_KARTA"), QStringLiteral("KODA"), QStringLiteral("KODD"),
+                                 QStringLiteral("ROKD"),    QStringLiteral("MIED"), QStringLiteral("DATAD")};
+}
+
+// The owner column as the card reads group by it. Grouped by the bare column, the engine walks the
+// card table in the order of its key and fetches the cards scattered over the file, several times
+// slower than sorting the cards of the period it has found by its period index.
+QString groupedOwner(const CardTable& k) {
+    return k.owner + QStringLiteral(" + 0");
+}
+
+// Orders cards by owner, then number. Sorted here rather than by the engine: the same order for
+// less work. Cards of one number in different months keep the order of the period read.
+void sortCards(std::vector<CardRow>& cards) {
+    std::stable_sort(cards.begin(), cards.end(), [](const CardRow& a, const CardRow& b) {
+        return a.owner != b.owner ? a.owner < b.owner : a.number < b.number;
+    });
+}
+
+// Whether a statement's build adds the cards of one year per owner and month only, in whatever
+// order: the yearly statements. A card of a month outside 1 to 12 has no column there.
+bool cardsAddedPerMonth(StatementId id) {
+    return id == StatementId::YearlyVehicles || id == StatementId::YearlyEquipment;
+}
+
+// The cards of one year with one row per owner holding each month's amounts: fetching one row per
+// owner rather than per card is most of the gain. The builds add double amounts card by card, so a
+// month of one card gives that card exactly (its amounts as stored), while the engine's exact sum
+// of two cards could differ from that addition in the last digit. Nothing when an owner has two
+// cards in one month; the caller reads the cards one by one then. The numbers are left 0: the
+// yearly statements do not show them and add each month on its own.
+std::optional<std::vector<CardRow>> readCardsPerMonth(db::Transaction& t, const CardTable& k,
+                                                      const CardPeriod& period, const QStringList& amounts) {
+    QStringList columns{groupedOwner(k), QStringLiteral("min(%1)").arg(k.year), QStringLiteral("count(*)"),
+                        QStringLiteral("count(distinct %1)").arg(k.month)};
+    for (int m = 1; m <= 12; ++m)
+        for (const QString& a : amounts)
+            columns << QStringLiteral("sum(case when %1 = %2 then %3 end)").arg(k.month).arg(m).arg(a);
+    const QString sql = QStringLiteral("select %1 from %2%3 group by 1")
+                            .arg(columns.join(QStringLiteral(", ")), k.table, period.condition);
+    std::vector<CardRow> cards;
+    bool single = true;
+    t.each(sql, period.params, [&](const db::Row& row) {
+        if (!single || row.at(2).toInt() != row.at(3).toInt()) {
+            single = false;
+            return;
+        }
+        int at = 4;
+        for (int m = 1; m <= 12; ++m, at += static_cast<int>(amounts.size())) {
+            CardRow card;
+            for (qsizetype i = 0; i < amounts.size(); ++i) {
+                const db::Value& v = row.at(at + static_cast<int>(i));
+                if (isNumber(v)) card.amounts.insert(amounts[i], v.toDouble());
+            }
+            if (card.amounts.isEmpty()) continue;
+            card.owner = static_cast<int>(row.at(0).toInt());
+            card.year = static_cast<int>(row.at(1).toInt());
+            card.month = m;
+            cards.push_back(std::move(card));
+        }
+    });
+    if (!single) return std::nullopt;
+    sortCards(cards);
+    return cards;
+}
+
 // The cards of a statement with only the amounts its build reads. Where the build only adds the
 // amounts up per owner and year, the engine adds them: one row per owner and year, numbered with the
 // first of its cards. The rows come by owner, then number.
@@ -165,29 +241,26 @@ std::vector<CardRow> readCards(db::Transaction& t, StatementId id, const Stateme
     const CardPeriod period = cardPeriod(id, c, equipment);
     std::vector<CardRow> cards;
     if (period.none) return cards;
-    const QString table = equipment ? QStringLiteral("A_KARTAS") : QStringLiteral("A_KARTA");
-    const QString owner = equipment ? QStringLiteral("KODS") : QStringLiteral("KODA");
-    const QString number = equipment ? QStringLiteral("KODK") : QStringLiteral("KODD");
-    const QString year = equipment ? QStringLiteral("ROKS") : QStringLiteral("ROKD");
-    const QString month = equipment ? QStringLiteral("MIES") : QStringLiteral("MIED");
-    const QString date = equipment ? QStringLiteral("DATAS") : QStringLiteral("DATAD");
+    const CardTable k = cardTable(equipment);
     const QStringList amounts = cardAmountColumns(id);
+    if (cardsAddedPerMonth(id))
+        if (auto perMonth = readCardsPerMonth(t, k, period, amounts)) return std::move(*perMonth);
     const bool summed = cardsSummedPerYear(id);
     QStringList columns;
     if (summed) {
-        columns << owner << QStringLiteral("min(%1)").arg(number) << year << QStringLiteral("0")
+        columns << groupedOwner(k) << QStringLiteral("min(%1)").arg(k.number) << k.year << QStringLiteral("0")
                 << QStringLiteral("''") << QStringLiteral("cast(null as date)");
         for (const QString& a : amounts)
             columns << QStringLiteral("sum(coalesce(%1, 0))").arg(a);
     } else if (cardsListed(id)) {
-        columns << owner << number << year << month << QStringLiteral("NRREJ") << date << amounts;
+        columns << k.owner << k.number << k.year << k.month << QStringLiteral("NRREJ") << k.date << amounts;
     } else {
-        columns << owner << number << year << month << QStringLiteral("''")
+        columns << k.owner << k.number << k.year << k.month << QStringLiteral("''")
                 << QStringLiteral("cast(null as date)") << amounts;
     }
     QString sql = QStringLiteral("select %1 from %2%3")
-                      .arg(columns.join(QStringLiteral(", ")), table, period.condition);
-    if (summed) sql += QStringLiteral(" group by %1, %2").arg(owner, year);
+                      .arg(columns.join(QStringLiteral(", ")), k.table, period.condition);
+    if (summed) sql += QStringLiteral(" group by %1, %2").arg(groupedOwner(k), k.year);
     // A card whose amount is null counts as without that amount, as the builds take a missing one.
     t.each(sql, period.params, [&](const db::Row& row) {
         CardRow card;
@@ -204,11 +277,7 @@ std::vector<CardRow> readCards(db::Transaction& t, StatementId id, const Stateme
         }
         cards.push_back(std::move(card));
     });
-    // Sorted here rather than by the engine: the same order for less work. Cards of one number in
-    // different months keep the order of the period read.
-    std::stable_sort(cards.begin(), cards.end(), [](const CardRow& a, const CardRow& b) {
-        return a.owner != b.owner ? a.owner < b.owner : a.number < b.number;
-    });
+    sortCards(cards);
     return cards;
 }
 
