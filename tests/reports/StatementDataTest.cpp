@@ -141,7 +141,9 @@ TEST_F(StatementDataFixture, RowsCarryWhatTheBuildsRead) {
     EXPECT_EQ(s.registry[0].RODZPAL, QStringLiteral("ON"));
     EXPECT_EQ(s.registry[1].KOD_KO, 2);
     EXPECT_DOUBLE_EQ(s.registry[0].NORMPAL, 32.5);
-    EXPECT_EQ(s.registry[0].columns.value(QStringLiteral("DOEKSPL")).toDate(), QDate(2004, 5, 1));
+    EXPECT_TRUE(s.registry[0].columns.isEmpty()) << "the card list shows only the name and the unit";
+    EXPECT_EQ(read(StatementId::Vehicles).registry[0].columns.value(QStringLiteral("DOEKSPL")).toDate(),
+              QDate(2004, 5, 1));
     EXPECT_DOUBLE_EQ(s.cards[1].amount(QStringLiteral("ZUZYCIEP")), 120.5);
     EXPECT_DOUBLE_EQ(s.cards[1].amount(QStringLiteral("WYJAZDMZ")), 2);
 

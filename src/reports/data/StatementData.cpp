@@ -44,13 +44,11 @@ QStringList registryFields(bool equipment) {
 }
 
 // Whether a statement's build reads registry columns by name besides the row's fields: the lists
-// copy every column, the doubtful cards read the tank and the meter. The trip card list keeps every
-// column as well, as its registry rows always have had.
+// copy every column, the doubtful cards read the tank and the meter.
 bool readsEveryRegistryColumn(StatementId id) {
     switch (id) {
     case StatementId::Vehicles:
     case StatementId::Equipment:
-    case StatementId::TripCards:
     case StatementId::DoubtfulCards:
         return true;
     default:
