@@ -65,13 +65,6 @@ protected:
             n << c.number;
         return n;
     }
-    // The yearly statements read one row per owner and month, without the card numbers.
-    static QList<int> months(const StatementSources& s) {
-        QList<int> n;
-        for (const CardRow& c : s.cards)
-            n << c.month;
-        return n;
-    }
 
     TestDatabase tdb;
     db::Transaction t;
@@ -92,6 +85,7 @@ TEST_F(StatementDataFixture, CardsAreReadForThePeriodOfTheStatement) {
              c.toMonth = 3;
          },
          {7, 10, 11}},
+        {StatementId::YearlyVehicles, [](StatementChoices& c) { c.year = 2008; }, {3}},
         {StatementId::AverageVehicles,
          [](StatementChoices& c) {
              c.fromYear = 2008;
@@ -112,13 +106,10 @@ TEST_F(StatementDataFixture, CardsAreReadForThePeriodOfTheStatement) {
         k.set(choices);
         EXPECT_EQ(numbers(read(k.id)), k.numbers) << statementName(k.id).toStdString();
     }
-    choices = defaultChoices(StatementId::YearlyVehicles, settings(), QDate(2009, 3, 10));
-    choices.year = 2008;
-    EXPECT_EQ(months(read(StatementId::YearlyVehicles)), (QList<int>{3}));
 }
 
-// A month of two cards is added card by card as the build adds doubles, not summed exactly by the
-// engine: 0.1 + 0.2 differs from 0.3 in the last digit.
+// A month of two cards is added card by card as doubles, as the yearly statement always has, not
+// summed exactly by the engine: 0.1 + 0.2 differs from 0.3 in the last digit.
 TEST_F(StatementDataFixture, YearlyMonthOfTwoCardsAddsTheCards) {
     card(1, 20, 10, 5, 0.1);
     card(1, 21, 10, 5, 0.2);
@@ -176,7 +167,7 @@ TEST_F(StatementDataFixture, IndexUpgradeAddsOnlyWhatIsMissing) {
     tdb.attachment->executeImmediate(QStringLiteral("DROP INDEX A_OBSLU_DATAP"));
     EXPECT_EQ(schema::addStatementIndexes(*tdb.attachment), 2);
     EXPECT_EQ(schema::addStatementIndexes(*tdb.attachment), 0);
-    EXPECT_EQ(months(read(StatementId::YearlyVehicles)), (QList<int>{2, 3, 3}));
+    EXPECT_EQ(numbers(read(StatementId::YearlyVehicles)), (QList<int>{7, 10, 11}));
 }
 
 } // namespace

@@ -1,8 +1,6 @@
 #include "reports/data/StatementData.h"
 
 #include <algorithm>
-#include <optional>
-#include <utility>
 
 namespace korven::reports {
 
@@ -184,53 +182,6 @@ void sortCards(std::vector<CardRow>& cards) {
     });
 }
 
-// Whether a statement's build adds the cards of one year per owner and month only, in whatever
-// order: the yearly statements. A card of a month outside 1 to 12 has no column there.
-bool cardsAddedPerMonth(StatementId id) {
-    return id == StatementId::YearlyVehicles || id == StatementId::YearlyEquipment;
-}
-
-// The cards of one year with one row per owner holding each month's amounts: fetching one row per
-// owner rather than per card is most of the gain. The builds add double amounts card by card, so a
-// month of one card gives that card exactly (its amounts as stored), while the engine's exact sum
-// of two cards could differ from that addition in the last digit. Nothing when an owner has two
-// cards in one month; the caller reads the cards one by one then. The numbers are left 0: the
-// yearly statements do not show them and add each month on its own.
-std::optional<std::vector<CardRow>> readCardsPerMonth(db::Transaction& t, const CardTable& k,
-                                                      const CardPeriod& period, const QStringList& amounts) {
-    QStringList columns{groupedOwner(k), QStringLiteral("min(%1)").arg(k.year), QStringLiteral("count(*)"),
-                        QStringLiteral("count(distinct %1)").arg(k.month)};
-    for (int m = 1; m <= 12; ++m)
-        for (const QString& a : amounts)
-            columns << QStringLiteral("sum(case when %1 = %2 then %3 end)").arg(k.month).arg(m).arg(a);
-    const QString sql = QStringLiteral("select %1 from %2%3 group by 1")
-                            .arg(columns.join(QStringLiteral(", ")), k.table, period.condition);
-    std::vector<CardRow> cards;
-    bool single = true;
-    t.each(sql, period.params, [&](const db::Row& row) {
-        if (!single || row.at(2).toInt() != row.at(3).toInt()) {
-            single = false;
-            return;
-        }
-        int at = 4;
-        for (int m = 1; m <= 12; ++m, at += static_cast<int>(amounts.size())) {
-            CardRow card;
-            for (qsizetype i = 0; i < amounts.size(); ++i) {
-                const db::Value& v = row.at(at + static_cast<int>(i));
-                if (isNumber(v)) card.amounts.insert(amounts[i], v.toDouble());
-            }
-            if (card.amounts.isEmpty()) continue;
-            card.owner = static_cast<int>(row.at(0).toInt());
-            card.year = static_cast<int>(row.at(1).toInt());
-            card.month = m;
-            cards.push_back(std::move(card));
-        }
-    });
-    if (!single) return std::nullopt;
-    sortCards(cards);
-    return cards;
-}
-
 // The cards of a statement with only the amounts its build reads. Where the build only adds the
 // amounts up per owner and year, the engine adds them: one row per owner and year, numbered with the
 // first of its cards. The rows come by owner, then number.
@@ -241,8 +192,6 @@ std::vector<CardRow> readCards(db::Transaction& t, StatementId id, const Stateme
     if (period.none) return cards;
     const CardTable k = cardTable(equipment);
     const QStringList amounts = cardAmountColumns(id);
-    if (cardsAddedPerMonth(id))
-        if (auto perMonth = readCardsPerMonth(t, k, period, amounts)) return std::move(*perMonth);
     const bool summed = cardsSummedPerYear(id);
     QStringList columns;
     if (summed) {
