@@ -155,33 +155,6 @@ CardPeriod cardPeriod(StatementId id, const StatementChoices& c, bool equipment)
     }
 }
 
-// The card columns of a statement's table.
-struct CardTable {
-    QString table, owner, number, year, month, date;
-};
-
-CardTable cardTable(bool equipment) {
-    return equipment ? CardTable{QStringLiteral("A_KARTAS"), QStringLiteral("KODS"), QStringLiteral("KODK"),
-                                 QStringLiteral("ROKS"),     QStringLiteral("MIES"), QStringLiteral("DATAS")}
-                     : CardTable{QStringLiteral("A_KARTA"), QStringLiteral("KODA"), QStringLiteral("KODD"),
-                                 QStringLiteral("ROKD"),    QStringLiteral("MIED"), QStringLiteral("DATAD")};
-}
-
-// The owner column as the card reads group by it. Grouped by the bare column, the engine walks the
-// card table in the order of its key and fetches the cards scattered over the file, several times
-// slower than sorting the cards of the period it has found by its period index.
-QString groupedOwner(const CardTable& k) {
-    return k.owner + QStringLiteral(" + 0");
-}
-
-// Orders cards by owner, then number. Sorted here rather than by the engine: the same order for
-// less work. Cards of one number in different months keep the order of the period read.
-void sortCards(std::vector<CardRow>& cards) {
-    std::stable_sort(cards.begin(), cards.end(), [](const CardRow& a, const CardRow& b) {
-        return a.owner != b.owner ? a.owner < b.owner : a.number < b.number;
-    });
-}
-
 // The cards of a statement with only the amounts its build reads. Where the build only adds the
 // amounts up per owner and year, the engine adds them: one row per owner and year, numbered with the
 // first of its cards. The rows come by owner, then number.
@@ -190,24 +163,33 @@ std::vector<CardRow> readCards(db::Transaction& t, StatementId id, const Stateme
     const CardPeriod period = cardPeriod(id, c, equipment);
     std::vector<CardRow> cards;
     if (period.none) return cards;
-    const CardTable k = cardTable(equipment);
+    const QString table = equipment ? QStringLiteral("A_KARTAS") : QStringLiteral("A_KARTA");
+    const QString owner = equipment ? QStringLiteral("KODS") : QStringLiteral("KODA");
+    const QString number = equipment ? QStringLiteral("KODK") : QStringLiteral("KODD");
+    const QString year = equipment ? QStringLiteral("ROKS") : QStringLiteral("ROKD");
+    const QString month = equipment ? QStringLiteral("MIES") : QStringLiteral("MIED");
+    const QString date = equipment ? QStringLiteral("DATAS") : QStringLiteral("DATAD");
     const QStringList amounts = cardAmountColumns(id);
     const bool summed = cardsSummedPerYear(id);
+    // Grouped by the bare owner column, the engine walks the card table in the order of its key and
+    // fetches the cards scattered over the file; grouped by an expression of it, it sorts the cards of
+    // the period it has found by its period index, which is faster.
+    const QString grouped = owner + QStringLiteral(" + 0");
     QStringList columns;
     if (summed) {
-        columns << groupedOwner(k) << QStringLiteral("min(%1)").arg(k.number) << k.year << QStringLiteral("0")
+        columns << grouped << QStringLiteral("min(%1)").arg(number) << year << QStringLiteral("0")
                 << QStringLiteral("''") << QStringLiteral("cast(null as date)");
         for (const QString& a : amounts)
             columns << QStringLiteral("sum(coalesce(%1, 0))").arg(a);
     } else if (cardsListed(id)) {
-        columns << k.owner << k.number << k.year << k.month << QStringLiteral("NRREJ") << k.date << amounts;
+        columns << owner << number << year << month << QStringLiteral("NRREJ") << date << amounts;
     } else {
-        columns << k.owner << k.number << k.year << k.month << QStringLiteral("''")
+        columns << owner << number << year << month << QStringLiteral("''")
                 << QStringLiteral("cast(null as date)") << amounts;
     }
     QString sql = QStringLiteral("select %1 from %2%3")
-                      .arg(columns.join(QStringLiteral(", ")), k.table, period.condition);
-    if (summed) sql += QStringLiteral(" group by %1, %2").arg(groupedOwner(k), k.year);
+                      .arg(columns.join(QStringLiteral(", ")), table, period.condition);
+    if (summed) sql += QStringLiteral(" group by %1, %2").arg(grouped, year);
     // A card whose amount is null counts as without that amount, as the builds take a missing one.
     t.each(sql, period.params, [&](const db::Row& row) {
         CardRow card;
@@ -224,7 +206,11 @@ std::vector<CardRow> readCards(db::Transaction& t, StatementId id, const Stateme
         }
         cards.push_back(std::move(card));
     });
-    sortCards(cards);
+    // Sorted here rather than by the engine: the same order for less work. Cards of one number in
+    // different months keep the order of the period read.
+    std::stable_sort(cards.begin(), cards.end(), [](const CardRow& a, const CardRow& b) {
+        return a.owner != b.owner ? a.owner < b.owner : a.number < b.number;
+    });
     return cards;
 }
 
