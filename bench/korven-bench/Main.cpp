@@ -73,11 +73,18 @@ RawSql rawSql(const QString& sql) {
 
 class Bench {
 public:
-    Bench(QString database, QString user, int rounds)
-        : database_(std::move(database)), user_(std::move(user)), rounds_(rounds) {}
+    Bench(QString database, QString user, int rounds, bool statementsOnly)
+        : database_(std::move(database)), user_(std::move(user)), rounds_(rounds),
+          statementsOnly_(statementsOnly) {}
 
     std::vector<Result> run(const QString& self) {
         std::vector<Result> results;
+        if (statementsOnly_) {
+            connect();
+            for (const StatementCase& c : statementCases())
+                results.push_back(statement(c));
+            return results;
+        }
         // First, while no attachment of this process holds the file: the embedded engine lets one
         // process at a time open it.
         results.push_back(startup(self));
@@ -396,6 +403,7 @@ private:
 
     QString database_, user_;
     int rounds_;
+    bool statementsOnly_;
     std::unique_ptr<db::Attachment> att_;
     std::unique_ptr<rawfb::Database> raw_;
     SystemSettings settings_;
@@ -462,12 +470,14 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i)
         args << QString::fromLocal8Bit(argv[i]);
     QString folder, user = QStringLiteral("SYSDBA"), mode;
-    bool json = false;
+    bool json = false, statementsOnly = false;
     int rounds = 2;
     for (int i = 0; i < args.size(); ++i) {
         const QString& a = args[i];
         if (a == QLatin1String("--json"))
             json = true;
+        else if (a == QLatin1String("--statements"))
+            statementsOnly = true;
         else if (a == QLatin1String("--user") && i + 1 < args.size())
             user = args[++i];
         else if (a == QLatin1String("--rounds") && i + 1 < args.size())
@@ -480,7 +490,7 @@ int main(int argc, char** argv) {
             folder.clear(), i = static_cast<int>(args.size());
     }
     if (folder.isEmpty()) {
-        std::fprintf(stderr, "usage: korven-bench DIR [--json] [--rounds N] [--user NAME]\n"
+        std::fprintf(stderr, "usage: korven-bench DIR [--json] [--rounds N] [--user NAME] [--statements]\n"
                              "  DIR holds korven.adb, e.g. made by korven-cli demo DIR --scale national\n");
         return 2;
     }
@@ -491,7 +501,7 @@ int main(int argc, char** argv) {
         if (mode == QLatin1String("--startup-raw")) return startupRaw(database, user);
         QCoreApplication app(argc, argv);
         if (!QFileInfo::exists(database)) throw std::runtime_error(("no database " + database.toStdString()));
-        Bench bench(database, user, rounds);
+        Bench bench(database, user, rounds, statementsOnly);
         const std::vector<Result> results = bench.run(QCoreApplication::applicationFilePath());
         if (json) {
             QJsonArray list;

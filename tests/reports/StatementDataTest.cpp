@@ -108,6 +108,23 @@ TEST_F(StatementDataFixture, CardsAreReadForThePeriodOfTheStatement) {
     }
 }
 
+// A month of two cards is added card by card as doubles, as the yearly statement always has, not
+// summed exactly by the engine: 0.1 + 0.2 differs from 0.3 in the last digit.
+TEST_F(StatementDataFixture, YearlyMonthOfTwoCardsAddsTheCards) {
+    card(1, 20, 10, 5, 0.1);
+    card(1, 21, 10, 5, 0.2);
+    card(2, 22, 10, 13, 7); // a month without a column
+    choices = defaultChoices(StatementId::YearlyVehicles, settings(), QDate(2009, 3, 10));
+    choices.year = 2010;
+    const StatementSources s = read(StatementId::YearlyVehicles);
+    EXPECT_EQ(numbers(s), (QList<int>{20, 21, 22}));
+    const ResultTable r = buildStatement(StatementId::YearlyVehicles, choices, s);
+    ASSERT_GE(r.rowCount(), 1);
+    EXPECT_EQ(r.value(0, QStringLiteral("kod")).toInt(), 2) << "by fuel, then code";
+    EXPECT_EQ(r.number(1, QStringLiteral("m5")), 0.1 + 0.2);
+    EXPECT_EQ(r.number(0, QStringLiteral("RR")), 0.0);
+}
+
 TEST_F(StatementDataFixture, RowsCarryWhatTheBuildsRead) {
     const StatementSources s = read(StatementId::TripCards);
     ASSERT_EQ(s.registry.size(), 2u);
@@ -115,7 +132,9 @@ TEST_F(StatementDataFixture, RowsCarryWhatTheBuildsRead) {
     EXPECT_EQ(s.registry[0].RODZPAL, QStringLiteral("ON"));
     EXPECT_EQ(s.registry[1].KOD_KO, 2);
     EXPECT_DOUBLE_EQ(s.registry[0].NORMPAL, 32.5);
-    EXPECT_EQ(s.registry[0].columns.value(QStringLiteral("DOEKSPL")).toDate(), QDate(2004, 5, 1));
+    EXPECT_TRUE(s.registry[0].columns.isEmpty()) << "the card list shows only the name and the unit";
+    EXPECT_EQ(read(StatementId::Vehicles).registry[0].columns.value(QStringLiteral("DOEKSPL")).toDate(),
+              QDate(2004, 5, 1));
     EXPECT_DOUBLE_EQ(s.cards[1].amount(QStringLiteral("ZUZYCIEP")), 120.5);
     EXPECT_DOUBLE_EQ(s.cards[1].amount(QStringLiteral("WYJAZDMZ")), 2);
 

@@ -42,13 +42,11 @@ QStringList registryFields(bool equipment) {
 }
 
 // Whether a statement's build reads registry columns by name besides the row's fields: the lists
-// copy every column, the doubtful cards read the tank and the meter. The trip card list keeps every
-// column as well, as its registry rows always have had.
+// copy every column, the doubtful cards read the tank and the meter.
 bool readsEveryRegistryColumn(StatementId id) {
     switch (id) {
     case StatementId::Vehicles:
     case StatementId::Equipment:
-    case StatementId::TripCards:
     case StatementId::DoubtfulCards:
         return true;
     default:
@@ -173,9 +171,13 @@ std::vector<CardRow> readCards(db::Transaction& t, StatementId id, const Stateme
     const QString date = equipment ? QStringLiteral("DATAS") : QStringLiteral("DATAD");
     const QStringList amounts = cardAmountColumns(id);
     const bool summed = cardsSummedPerYear(id);
+    // Grouped by the bare owner column, the engine walks the card table in the order of its key and
+    // fetches the cards scattered over the file; grouped by an expression of it, it sorts the cards of
+    // the period it has found by its period index, which is faster.
+    const QString grouped = owner + QStringLiteral(" + 0");
     QStringList columns;
     if (summed) {
-        columns << owner << QStringLiteral("min(%1)").arg(number) << year << QStringLiteral("0")
+        columns << grouped << QStringLiteral("min(%1)").arg(number) << year << QStringLiteral("0")
                 << QStringLiteral("''") << QStringLiteral("cast(null as date)");
         for (const QString& a : amounts)
             columns << QStringLiteral("sum(coalesce(%1, 0))").arg(a);
@@ -187,7 +189,7 @@ std::vector<CardRow> readCards(db::Transaction& t, StatementId id, const Stateme
     }
     QString sql = QStringLiteral("select %1 from %2%3")
                       .arg(columns.join(QStringLiteral(", ")), table, period.condition);
-    if (summed) sql += QStringLiteral(" group by %1, %2").arg(owner, year);
+    if (summed) sql += QStringLiteral(" group by %1, %2").arg(grouped, year);
     // A card whose amount is null counts as without that amount, as the builds take a missing one.
     t.each(sql, period.params, [&](const db::Row& row) {
         CardRow card;
