@@ -51,23 +51,32 @@ Desktop::Desktop() {
 
     manager_.setProcessEnvironment(displayEnvironment(display));
     manager_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    manager_.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
-    if (!manager_.waitForStarted(10000)) {
-        error_ = QStringLiteral("openbox does not start (scripts/setup-deps.sh installs it)");
-        return;
-    }
     display_ = display;
     // The window manager is there once it has put up its check window; on a machine busy with other
-    // tests that can take well over ten seconds.
+    // tests that can take well over ten seconds. Now and then, with several servers starting at
+    // once, it finds the new server not yet taking connections and ends at once: it is started
+    // again then.
+    int starts = 0;
     QElapsedTimer waited;
     waited.start();
     while (waited.elapsed() < 40000) {
+        if (manager_.state() == QProcess::NotRunning) {
+            if (starts == 5) break;
+            if (starts > 0) pause(300);
+            ++starts;
+            manager_.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
+            if (!manager_.waitForStarted(10000)) {
+                error_ = QStringLiteral("openbox does not start (scripts/setup-deps.sh installs it)");
+                display_.clear();
+                return;
+            }
+        }
         auto root = tool(QStringLiteral("xprop"),
                          {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")});
         if (root && root->contains(QStringLiteral("window id"))) return;
-        pause(100);
+        manager_.waitForFinished(100);
     }
-    error_ = QStringLiteral("the window manager did not come up");
+    error_ = QStringLiteral("the window manager did not come up (started %1 times)").arg(starts);
     display_.clear();
 }
 
