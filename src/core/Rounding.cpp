@@ -1,5 +1,6 @@
 #include "core/Rounding.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace korven {
@@ -38,9 +39,11 @@ double roundToScale(double x, int scale) {
     double factor = std::pow(10.0, scale);
     // The product of a decimal fraction and its factor lands within a few ulps of a whole number
     // (2.675 * 100 = 267.49999999999997); nudging by a tiny relative amount before rounding keeps
-    // such values on the decimal they were meant to be.
+    // such values on the decimal they were meant to be. The nudge stays below a thousandth of the
+    // last decimal: for large values at many decimals the relative amount alone would move the
+    // result itself (18549863.5 at six decimals came out as 18549863.500019).
     double product = x * factor;
-    double nudge = std::abs(product) * 1e-12;
+    double nudge = std::min(std::abs(product) * 1e-12, 1e-3);
     return std::round(product >= 0 ? product + nudge : product - nudge) / factor;
 }
 

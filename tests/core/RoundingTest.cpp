@@ -37,4 +37,8 @@ TEST(RoundToScale, KeepsDecimalFractionsOnTheirDecimal) {
     EXPECT_DOUBLE_EQ(roundToScale(0.123455, 5), 0.12346);
     EXPECT_DOUBLE_EQ(roundToScale(0.1 + 0.2, 2), 0.3);
     EXPECT_DOUBLE_EQ(roundToScale(1234567.891, 2), 1234567.89);
+    // Large values at many decimals stay where they are: the nudge must not reach the last decimal.
+    EXPECT_EQ(roundToScale(18549863.5, 6), 18549863.5);
+    EXPECT_EQ(roundToScale(7198209.0, 6), 7198209.0);
+    EXPECT_EQ(roundToScale(-38047504.5, 6), -38047504.5);
 }

@@ -37,7 +37,7 @@ CardRow card(int owner, int number, int month, int year, QHash<QString, double> 
     c.year = year;
     c.NRREJ = QStringLiteral("KN %1").arg(owner);
     c.date = QDate(2000 + year, month, 28);
-    c.amounts = std::move(amounts);
+    c.setAmounts(amounts);
     return c;
 }
 
@@ -263,6 +263,25 @@ TEST(ConsumptionByKind, MonthSpan) {
             EXPECT_EQ(t.value(t.rowCount() - 1, QStringLiteral("onT")).toString(), QStringLiteral("XXX"));
         }
     }
+}
+
+// Thousands of cards of a few litres each add up to the litres and tenths they are, as the engine
+// adds decimals: summed as plain doubles they drifted, and a half printed at whole litres went down
+// instead of up. A card read without amounts counts as nothing.
+TEST(ConsumptionByKind, SumsAreExact) {
+    StatementSources s = byKind();
+    s.cards.clear();
+    for (int i = 0; i < 3000; ++i)
+        s.cards.push_back(card(1, i + 1, 3, 9, {{"ZUZYCIEP", 0.1}, {"PRZEBIEGM", 0.05}}));
+    s.cards.push_back(CardRow{});
+    s.cards.back().owner = 1;
+    s.cards.back().year = 9;
+    s.cards.back().month = 3;
+    const ResultTable t = buildStatement(StatementId::ByKind, choices(), s, {}, kPolish);
+    EXPECT_EQ(t.number(0, QStringLiteral("on")), 300.0);
+    EXPECT_EQ(t.number(0, QStringLiteral("km")), 150.0);
+    EXPECT_EQ(t.number(t.rowCount() - 1, QStringLiteral("on")), 300.0);
+    EXPECT_EQ(t.value(0, QStringLiteral("kmT")).toString(), QStringLiteral("150,00"));
 }
 
 TEST(ConsumptionByGroup, WorkingTimeAndBothOils) {

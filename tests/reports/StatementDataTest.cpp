@@ -84,7 +84,7 @@ TEST_F(StatementDataFixture, CardsAreReadForThePeriodOfTheStatement) {
              c.fromMonth = 2;
              c.toMonth = 3;
          },
-         {7, 10, 11}},
+         {7, 11}}, // each vehicle's cards of the months summed, numbered with the first
         {StatementId::YearlyVehicles, [](StatementChoices& c) { c.year = 2008; }, {3}},
         {StatementId::AverageVehicles,
          [](StatementChoices& c) {
@@ -108,20 +108,24 @@ TEST_F(StatementDataFixture, CardsAreReadForThePeriodOfTheStatement) {
     }
 }
 
-// A month of two cards is added card by card as doubles, as the yearly statement always has, not
-// summed exactly by the engine: 0.1 + 0.2 differs from 0.3 in the last digit.
-TEST_F(StatementDataFixture, YearlyMonthOfTwoCardsAddsTheCards) {
+// The engine sums a vehicle's cards of each month exactly, as decimals, and the build adds the sums
+// exactly too: 0.1 + 0.2 is 0.3, not the double a step above it.
+TEST_F(StatementDataFixture, YearlySumsAreExact) {
     card(1, 20, 10, 5, 0.1);
     card(1, 21, 10, 5, 0.2);
+    card(1, 23, 10, 6, 2.67);
+    card(1, 24, 10, 7, 0.01);
     card(2, 22, 10, 13, 7); // a month without a column
     choices = defaultChoices(StatementId::YearlyVehicles, settings(), QDate(2009, 3, 10));
     choices.year = 2010;
     const StatementSources s = read(StatementId::YearlyVehicles);
-    EXPECT_EQ(numbers(s), (QList<int>{20, 21, 22}));
+    EXPECT_EQ(numbers(s), (QList<int>{20, 20, 20})) << "months 5, 6 and 7 of the first vehicle";
     const ResultTable r = buildStatement(StatementId::YearlyVehicles, choices, s);
-    ASSERT_GE(r.rowCount(), 1);
+    ASSERT_GE(r.rowCount(), 2);
     EXPECT_EQ(r.value(0, QStringLiteral("kod")).toInt(), 2) << "by fuel, then code";
-    EXPECT_EQ(r.number(1, QStringLiteral("m5")), 0.1 + 0.2);
+    EXPECT_EQ(r.number(1, QStringLiteral("m5")), 0.3);
+    EXPECT_EQ(r.number(1, QStringLiteral("k2")), 2.97);
+    EXPECT_EQ(r.number(1, QStringLiteral("RR")), 2.98);
     EXPECT_EQ(r.number(0, QStringLiteral("RR")), 0.0);
 }
 
@@ -167,7 +171,8 @@ TEST_F(StatementDataFixture, IndexUpgradeAddsOnlyWhatIsMissing) {
     tdb.attachment->executeImmediate(QStringLiteral("DROP INDEX A_OBSLU_DATAP"));
     EXPECT_EQ(schema::addStatementIndexes(*tdb.attachment), 2);
     EXPECT_EQ(schema::addStatementIndexes(*tdb.attachment), 0);
-    EXPECT_EQ(numbers(read(StatementId::YearlyVehicles)), (QList<int>{7, 10, 11}));
+    // A row for each vehicle and month, numbered with the first card of the vehicle's year.
+    EXPECT_EQ(numbers(read(StatementId::YearlyVehicles)), (QList<int>{7, 7, 11}));
 }
 
 } // namespace

@@ -156,8 +156,8 @@ CardPeriod cardPeriod(StatementId id, const StatementChoices& c, bool equipment)
 }
 
 // The cards of a statement with only the amounts its build reads. Where the build only adds the
-// amounts up per owner and year, the engine adds them: one row per owner and year, numbered with the
-// first of its cards. The rows come by owner, then number.
+// amounts up, the engine adds them (exactly, as decimals): one row per owner and period, numbered with
+// the first of its cards. The rows come by owner, then number.
 std::vector<CardRow> readCards(db::Transaction& t, StatementId id, const StatementChoices& c,
                                bool equipment) {
     const CardPeriod period = cardPeriod(id, c, equipment);
@@ -169,48 +169,98 @@ std::vector<CardRow> readCards(db::Transaction& t, StatementId id, const Stateme
     const QString year = equipment ? QStringLiteral("ROKS") : QStringLiteral("ROKD");
     const QString month = equipment ? QStringLiteral("MIES") : QStringLiteral("MIED");
     const QString date = equipment ? QStringLiteral("DATAS") : QStringLiteral("DATAD");
-    const QStringList amounts = cardAmountColumns(id);
-    const bool summed = cardsSummedPerYear(id);
+    const auto amounts = std::make_shared<const QStringList>(cardAmountColumns(id));
+    const qsizetype count = amounts->size();
+    const CardSums sums = cardSums(id);
     // Grouped by the bare owner column, the engine walks the card table in the order of its key and
     // fetches the cards scattered over the file; grouped by an expression of it, it sorts the cards of
     // the period it has found by its period index, which is faster.
     const QString grouped = owner + QStringLiteral(" + 0");
     QStringList columns;
-    if (summed) {
-        columns << grouped << QStringLiteral("min(%1)").arg(number) << year << QStringLiteral("0")
-                << QStringLiteral("''") << QStringLiteral("cast(null as date)");
-        for (const QString& a : amounts)
-            columns << QStringLiteral("sum(coalesce(%1, 0))").arg(a);
-    } else if (cardsListed(id)) {
-        columns << owner << number << year << month << QStringLiteral("NRREJ") << date << amounts;
-    } else {
-        columns << owner << number << year << month << QStringLiteral("''")
-                << QStringLiteral("cast(null as date)") << amounts;
+    QString groupBy;
+    switch (sums) {
+    case CardSums::None:
+        columns << owner << number << year << month
+                << (cardsListed(id) ? QStringLiteral("NRREJ") : QStringLiteral("''"))
+                << (cardsListed(id) ? date : QStringLiteral("cast(null as date)")) << *amounts;
+        break;
+    case CardSums::PerPeriod:
+        columns << grouped << QStringLiteral("min(%1)").arg(number) << QStringLiteral("min(%1)").arg(year);
+        for (const QString& a : *amounts)
+            columns << QStringLiteral("sum(%1)").arg(a);
+        groupBy = grouped;
+        break;
+    case CardSums::PerYear:
+        columns << grouped << QStringLiteral("min(%1)").arg(number) << year;
+        for (const QString& a : *amounts)
+            columns << QStringLiteral("sum(%1)").arg(a);
+        groupBy = grouped + QStringLiteral(", ") + year;
+        break;
+    case CardSums::PerMonth:
+        // One row per owner with a column of each month and amount: the engine sorts fewer rows than
+        // grouped by month as well.
+        columns << grouped << QStringLiteral("min(%1)").arg(number) << QStringLiteral("min(%1)").arg(year);
+        for (int m = 1; m <= 12; ++m)
+            for (const QString& a : *amounts)
+                columns << QStringLiteral("sum(case when %1 = %2 then %3 end)").arg(month).arg(m).arg(a);
+        groupBy = grouped;
+        break;
     }
     QString sql = QStringLiteral("select %1 from %2%3")
                       .arg(columns.join(QStringLiteral(", ")), table, period.condition);
-    if (summed) sql += QStringLiteral(" group by %1, %2").arg(grouped, year);
-    // A card whose amount is null counts as without that amount, as the builds take a missing one.
+    if (!groupBy.isEmpty()) sql += QStringLiteral(" group by ") + groupBy;
+    // A null amount (a card without it, or no card of that month in a sum) counts as 0, as the builds
+    // take a missing one.
+    auto amountAt = [](const db::Row& row, qsizetype i) {
+        const db::Value& v = row.at(static_cast<int>(i));
+        return isNumber(v) ? v.toDouble() : 0.0;
+    };
     t.each(sql, period.params, [&](const db::Row& row) {
         CardRow card;
         card.owner = static_cast<int>(row.at(0).toInt());
         card.number = static_cast<int>(row.at(1).toInt());
         card.year = static_cast<int>(row.at(2).toInt());
-        card.month = static_cast<int>(row.at(3).toInt());
-        card.NRREJ = row.at(4).toText().trimmed();
-        card.date = row.at(5).toDate();
-        card.amounts.reserve(amounts.size());
-        for (qsizetype i = 0; i < amounts.size(); ++i) {
-            const db::Value& v = row.at(static_cast<int>(i) + 6);
-            if (isNumber(v)) card.amounts.insert(amounts[i], v.toDouble());
+        card.columns = amounts;
+        switch (sums) {
+        case CardSums::None:
+            card.month = static_cast<int>(row.at(3).toInt());
+            card.NRREJ = row.at(4).toText().trimmed();
+            card.date = row.at(5).toDate();
+            card.values.reserve(static_cast<std::size_t>(count));
+            for (qsizetype i = 0; i < count; ++i)
+                card.values.push_back(amountAt(row, i + 6));
+            cards.push_back(std::move(card));
+            break;
+        case CardSums::PerPeriod:
+        case CardSums::PerYear:
+            card.month = sums == CardSums::PerPeriod ? c.fromMonth : 0;
+            for (qsizetype i = 0; i < count; ++i)
+                card.values.push_back(amountAt(row, i + 3));
+            cards.push_back(std::move(card));
+            break;
+        case CardSums::PerMonth:
+            for (int m = 1; m <= 12; ++m) {
+                const qsizetype first = 3 + (m - 1) * count;
+                bool any = false;
+                for (qsizetype i = 0; i < count; ++i)
+                    any = any || isNumber(row.at(static_cast<int>(first + i)));
+                if (!any) continue; // no card of that month
+                CardRow sum = card;
+                sum.month = m;
+                for (qsizetype i = 0; i < count; ++i)
+                    sum.values.push_back(amountAt(row, first + i));
+                cards.push_back(std::move(sum));
+            }
+            break;
         }
-        cards.push_back(std::move(card));
     });
     // Sorted here rather than by the engine: the same order for less work. Cards of one number in
     // different months keep the order of the period read.
-    std::stable_sort(cards.begin(), cards.end(), [](const CardRow& a, const CardRow& b) {
+    const auto byOwnerAndNumber = [](const CardRow& a, const CardRow& b) {
         return a.owner != b.owner ? a.owner < b.owner : a.number < b.number;
-    });
+    };
+    if (!std::is_sorted(cards.begin(), cards.end(), byOwnerAndNumber))
+        std::stable_sort(cards.begin(), cards.end(), byOwnerAndNumber);
     return cards;
 }
 

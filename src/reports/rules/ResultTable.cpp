@@ -3,14 +3,27 @@
 #include "core/NumberFormat.h"
 
 #include <algorithm>
+#include <cmath>
 #include <numeric>
 #include <stdexcept>
 
 namespace korven::reports {
 
-ResultTable::ResultTable(QList<FieldDef> fields) : fields_(std::move(fields)) {}
+double addAmounts(double sum, double amount) {
+    // Both are within a few ulps of a number of cents, so the sum is too: the nearest whole number
+    // of cents, divided back, is the double nearest the exact sum.
+    return std::round((sum + amount) * 100.0) / 100.0;
+}
+
+ResultTable::ResultTable(QList<FieldDef> fields) : fields_(std::move(fields)) {
+    for (int i = 0; i < fields_.size(); ++i)
+        byName_.insert(fields_[i].name, i);
+}
 
 int ResultTable::fieldIndex(const QString& name) const {
+    // The builds name fields as they are defined; only other callers need the search without case.
+    const auto exact = byName_.constFind(name);
+    if (exact != byName_.cend()) return *exact;
     for (int i = 0; i < fields_.size(); ++i)
         if (fields_[i].name.compare(name, Qt::CaseInsensitive) == 0) return i;
     return -1;
@@ -40,7 +53,10 @@ QVariant ResultTable::value(int row, const QString& name) const {
 }
 
 void ResultTable::set(int row, const QString& name, const QVariant& value) {
-    const int i = requireField(name);
+    set(row, requireField(name), value);
+}
+
+void ResultTable::set(int row, int i, const QVariant& value) {
     const FieldDef& f = fields_[i];
     QVariant& cell = rows_.at(static_cast<std::size_t>(row))[i];
     if (value.isNull()) {
@@ -64,12 +80,17 @@ void ResultTable::set(int row, const QString& name, const QVariant& value) {
 }
 
 double ResultTable::number(int row, const QString& name) const {
-    const QVariant v = value(row, name);
+    return number(row, requireField(name));
+}
+
+double ResultTable::number(int row, int column) const {
+    const QVariant& v = rows_.at(static_cast<std::size_t>(row)).at(column);
     return v.isNull() ? 0.0 : v.toDouble();
 }
 
 void ResultTable::add(int row, const QString& name, double amount) {
-    set(row, name, number(row, name) + amount);
+    const int i = requireField(name);
+    set(row, i, addAmounts(number(row, i), amount));
 }
 
 QString ResultTable::text(int row, const QString& name, const QLocale& locale) const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QLocale>
 #include <QString>
@@ -44,6 +45,11 @@ struct FieldDef {
 // The code of the totals row in every statement that has one.
 inline constexpr int kTotalsCode = 99999;
 
+// Adds two amounts as stored on the cards (two decimals at most) and keeps the sum on the decimal
+// it exactly is. Added as plain doubles, the sums of thousands of cards drift in their last digits
+// (17267636.400017 for 17267636.40), and a sum the engine makes would differ from one made here.
+double addAmounts(double sum, double amount);
+
 // The in-memory result table of a report window: named fields and rows of values. An empty value
 // (a totals row has no running number, no date) is a null QVariant.
 class ResultTable {
@@ -65,9 +71,11 @@ public:
     QVariant value(int row, const QString& name) const;
     // Sets a value; texts are cut to the field's size, numbers converted to the field's type.
     void set(int row, const QString& name, const QVariant& value);
+    void set(int row, int column, const QVariant& value);
     // The value as a number; empty counts as 0.
     double number(int row, const QString& name) const;
-    // Adds to a number field (an empty value counts as 0).
+    double number(int row, int column) const;
+    // Adds a card amount to a number field (an empty value counts as 0), exactly (addAmounts).
     void add(int row, const QString& name, double amount);
 
     // The display text of a value, as the grid and the printout show it.
@@ -86,6 +94,7 @@ public:
 private:
     int requireField(const QString& name) const;
     QList<FieldDef> fields_;
+    QHash<QString, int> byName_; // each field by its name as defined
     std::vector<QVariantList> rows_;
 };
 

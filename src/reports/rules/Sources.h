@@ -3,8 +3,10 @@
 #include <QDate>
 #include <QHash>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
+#include <memory>
 #include <vector>
 
 namespace korven::reports {
@@ -33,7 +35,8 @@ struct RegistryRow {
     QHash<QString, QVariant> columns;
 };
 
-// A trip card (A_KARTA) or an equipment work card (A_KARTAS).
+// A trip card (A_KARTA) or an equipment work card (A_KARTAS), or the sum of several cards of one
+// owner where the build only adds their amounts up.
 struct CardRow {
     int owner = 0;  // KODA or KODS
     int number = 0; // KODD or KODK
@@ -41,11 +44,35 @@ struct CardRow {
     int year = 0;  // ROKD or ROKS: years after 2000
     int month = 0; // MIED or MIES
     QDate date;    // DATAD or DATAS
-    // The card's amounts by column name in capitals (ZUZYCIEP, PRZEBIEGM, CZAS, ...); a column
-    // that is missing counts as 0.
-    QHash<QString, double> amounts;
+    // The card's amounts: the column names in capitals (ZUZYCIEP, PRZEBIEGM, CZAS, ...), one list
+    // shared by every card of a read, and the values in the same order. A column that is not among
+    // them counts as 0.
+    std::shared_ptr<const QStringList> columns;
+    std::vector<double> values;
 
-    double amount(const QString& column) const { return amounts.value(column, 0.0); }
+    double amount(const QString& column) const;
+    // Gives the card these amounts, with a column list of its own.
+    void setAmounts(const QHash<QString, double>& amounts);
+};
+
+// Reads the same few amounts of many cards: each wanted column is looked up once for a column list,
+// not once a card.
+class AmountReader {
+public:
+    explicit AmountReader(QStringList wanted)
+        : wanted_(std::move(wanted)), at_(static_cast<std::size_t>(wanted_.size()), -1) {}
+    // The amount of the wanted column at `index` of a card (0 when the card has no such column).
+    double operator()(const CardRow& card, int index) {
+        if (card.columns.get() != mapped_) map(card);
+        const int at = at_[static_cast<std::size_t>(index)];
+        return at < 0 ? 0.0 : card.values[static_cast<std::size_t>(at)];
+    }
+
+private:
+    void map(const CardRow& card);
+    QStringList wanted_;
+    const QStringList* mapped_ = nullptr; // a card without amounts has none of the columns
+    std::vector<int> at_;
 };
 
 // A technical service of a vehicle (A_OBSLU).

@@ -100,9 +100,11 @@ void forEachOwner(StatementId id, const StatementChoices& c, const StatementSour
 }
 
 void sortByField(ResultTable& t, const QString& field) {
+    const int column = t.fieldIndex(field);
+    const bool text = t.field(field).type == FieldType::Text;
     t.sort([&](const ResultTable& table, int a, int b) {
-        const QVariant va = table.value(a, field), vb = table.value(b, field);
-        if (table.field(field).type == FieldType::Text) return va.toString() < vb.toString();
+        const QVariant &va = table.row(a).at(column), &vb = table.row(b).at(column);
+        if (text) return va.toString() < vb.toString();
         return va.toDouble() < vb.toDouble();
     });
 }
@@ -222,6 +224,13 @@ ResultTable buildCards(StatementId id, const StatementChoices& c, const Statemen
     const QString numberField = trip ? QStringLiteral("kodd") : QStringLiteral("kodk");
     const QString dateField = trip ? QStringLiteral("dataD") : QStringLiteral("dataS");
     const auto& columns = trip ? tripCardColumns() : equipmentCardColumns();
+    QStringList names;
+    std::vector<int> at; // each column's field in the table
+    for (const CardColumn& col : columns) {
+        names << QString::fromLatin1(col.column);
+        at.push_back(t.fieldIndex(QString::fromLatin1(col.field)));
+    }
+    AmountReader amount(names);
     forEachOwner(id, c, s, counter, [&](const RegistryRow& r, const std::vector<const CardRow*>& cards) {
         for (const CardRow* card : cards) {
             if (!c.anyMonth && !(card->month == c.month && card->year + 2000 == c.year)) continue;
@@ -230,19 +239,20 @@ ResultTable buildCards(StatementId id, const StatementChoices& c, const Statemen
             t.set(row, QStringLiteral("nrrej"), card->NRREJ);
             t.set(row, QStringLiteral("nazwa"), r.NAZWA);
             t.set(row, dateField, dateText(card->date));
-            for (const CardColumn& col : columns)
-                t.set(row, QString::fromLatin1(col.field), card->amount(QString::fromLatin1(col.column)));
+            for (std::size_t i = 0; i < columns.size(); ++i)
+                t.set(row, at[i], amount(*card, static_cast<int>(i)));
             t.set(row, QStringLiteral("komenda"), r.KOMENDA);
         }
     });
     sortByField(t, numberField);
 
     std::vector<double> totals(columns.size(), 0.0);
+    const int lp = t.fieldIndex(QStringLiteral("lp"));
     for (int row = 0; row < t.rowCount(); ++row) {
         counter.step();
         for (std::size_t i = 0; i < columns.size(); ++i)
-            if (columns[i].summed) totals[i] += t.number(row, QString::fromLatin1(columns[i].field));
-        t.set(row, QStringLiteral("lp"), row + 1);
+            if (columns[i].summed) totals[i] = addAmounts(totals[i], t.number(row, at[i]));
+        t.set(row, lp, row + 1);
     }
     if (trip && c.registerForm) return t;
     const int row = t.appendRow();
@@ -250,7 +260,7 @@ ResultTable buildCards(StatementId id, const StatementChoices& c, const Statemen
     t.set(row, QStringLiteral("nrrej"), QString());
     t.set(row, QStringLiteral("nazwa"), kTotalsName);
     for (std::size_t i = 0; i < columns.size(); ++i)
-        if (columns[i].summed) t.set(row, QString::fromLatin1(columns[i].field), totals[i]);
+        if (columns[i].summed) t.set(row, at[i], totals[i]);
     return t;
 }
 
@@ -281,16 +291,18 @@ ResultTable buildConsumption(StatementId id, const StatementChoices& c, const St
             t.set(row, a, 0.0);
         rowOfCode.insert(e.KOD, row);
     }
-    const QString fuelColumn = equipment ? QStringLiteral("ZUZYCIEPALF") : QStringLiteral("ZUZYCIEP");
+    AmountReader amount(equipment ? QStringList{QStringLiteral("ZUZYCIEPALF"), QStringLiteral("ILOPOBOLM"),
+                                                QStringLiteral("ILOPOBOLS"), QStringLiteral("CZAS")}
+                                  : QStringList{QStringLiteral("ZUZYCIEP"), QStringLiteral("ZUZYCIEO"),
+                                                QString(), QStringLiteral("PRZEBIEGM")});
     forEachOwner(id, c, s, counter, [&](const RegistryRow& r, const std::vector<const CardRow*>& cards) {
         const int code = equipment ? r.group : r.KOD_RP;
         for (const CardRow* card : cards) {
             if (card->month < c.fromMonth || card->month > c.toMonth || card->year + 2000 != c.year) continue;
-            const double fuel = card->amount(fuelColumn);
-            const double oil =
-                card->amount(equipment ? QStringLiteral("ILOPOBOLM") : QStringLiteral("ZUZYCIEO"));
-            const double oil2 = equipment ? card->amount(QStringLiteral("ILOPOBOLS")) : 0.0;
-            const double km = card->amount(equipment ? QStringLiteral("CZAS") : QStringLiteral("PRZEBIEGM"));
+            const double fuel = amount(*card, 0);
+            const double oil = amount(*card, 1);
+            const double oil2 = amount(*card, 2);
+            const double km = amount(*card, 3);
             if (fuel == 0 && oil == 0 && oil2 == 0 && km == 0) continue;
             auto it = rowOfCode.constFind(code);
             int row;
@@ -321,7 +333,8 @@ ResultTable buildConsumption(StatementId id, const StatementChoices& c, const St
     for (int row = 0; row < t.rowCount(); ++row) {
         counter.step();
         for (qsizetype i = 0; i < amounts.size(); ++i)
-            sums[static_cast<std::size_t>(i)] += t.number(row, amounts[i]);
+            sums[static_cast<std::size_t>(i)] =
+                addAmounts(sums[static_cast<std::size_t>(i)], t.number(row, amounts[i]));
     }
     const int totals = t.appendRow();
     t.set(totals, QStringLiteral("kod"), kTotalsCode);
@@ -367,7 +380,7 @@ ResultTable buildYearly(StatementId id, const StatementChoices& c, const Stateme
     for (int k = 1; k <= 4; ++k)
         values << QStringLiteral("k%1").arg(k);
     values << QStringLiteral("RR");
-    const QString fuelColumn = equipment ? QStringLiteral("ZUZYCIEPALF") : QStringLiteral("ZUZYCIEP");
+    AmountReader amount({equipment ? QStringLiteral("ZUZYCIEPALF") : QStringLiteral("ZUZYCIEP")});
     forEachOwner(id, c, s, counter, [&](const RegistryRow& r, const std::vector<const CardRow*>& cards) {
         const int row = t.appendRow();
         t.set(row, QStringLiteral("kod"), r.code);
@@ -377,7 +390,7 @@ ResultTable buildYearly(StatementId id, const StatementChoices& c, const Stateme
             t.set(row, v, 0.0);
         for (const CardRow* card : cards) {
             if (card->year + 2000 != c.year) continue;
-            const double fuel = card->amount(fuelColumn);
+            const double fuel = amount(*card, 0);
             // A card of a month outside 1 to 12 has no column; it is left out.
             if (fuel == 0 || card->month < 1 || card->month > 12) continue;
             t.add(row, monthField(card->month), fuel);
@@ -393,11 +406,11 @@ ResultTable buildYearly(StatementId id, const StatementChoices& c, const Stateme
         for (int k = 1; k <= 4; ++k) {
             double quarter = 0;
             for (int m = 3 * k - 2; m <= 3 * k; ++m)
-                quarter += t.number(row, monthField(m));
+                quarter = addAmounts(quarter, t.number(row, monthField(m)));
             t.set(row, QStringLiteral("k%1").arg(k), quarter);
         }
         for (int m = 1; m <= 12; ++m)
-            year += t.number(row, monthField(m));
+            year = addAmounts(year, t.number(row, monthField(m)));
         t.set(row, QStringLiteral("RR"), year);
         const QString fuel = t.value(row, QStringLiteral("rodzpal")).toString();
         std::vector<double>* totals = fuel == QLatin1String("ET")   ? &et
@@ -405,7 +418,8 @@ ResultTable buildYearly(StatementId id, const StatementChoices& c, const Stateme
                                                                     : nullptr;
         if (!totals) continue;
         for (qsizetype i = 0; i < values.size(); ++i)
-            (*totals)[static_cast<std::size_t>(i)] += t.number(row, values[i]);
+            (*totals)[static_cast<std::size_t>(i)] =
+                addAmounts((*totals)[static_cast<std::size_t>(i)], t.number(row, values[i]));
     }
     auto appendTotal = [&](int code, const QString& name, const std::vector<double>& sums) {
         const int row = t.appendRow();
@@ -427,8 +441,8 @@ ResultTable buildAverage(StatementId id, const StatementChoices& c, const Statem
                          Counter& counter) {
     ResultTable t = emptyStatement(id, c);
     const bool equipment = id == StatementId::AverageEquipment;
-    const QString fuelColumn = equipment ? QStringLiteral("ZUZYCIEPALF") : QStringLiteral("ZUZYCIEP");
-    const QString divisorColumn = equipment ? QStringLiteral("CZAS") : QStringLiteral("PRZEBIEGM");
+    AmountReader amount(equipment ? QStringList{QStringLiteral("ZUZYCIEPALF"), QStringLiteral("CZAS")}
+                                  : QStringList{QStringLiteral("ZUZYCIEP"), QStringLiteral("PRZEBIEGM")});
     forEachOwner(id, c, s, counter, [&](const RegistryRow& r, const std::vector<const CardRow*>& cards) {
         const int row = t.appendRow();
         t.set(row, QStringLiteral("kod"), r.code);
@@ -442,7 +456,7 @@ ResultTable buildAverage(StatementId id, const StatementChoices& c, const Statem
         for (const CardRow* card : cards) {
             const int year = card->year + 2000;
             if (year < c.fromYear || year > c.toYear) continue;
-            const double fuel = card->amount(fuelColumn), divisor = card->amount(divisorColumn);
+            const double fuel = amount(*card, 0), divisor = amount(*card, 1);
             if (fuel == 0 && divisor == 0) continue;
             // The statement has six year columns; a span given wider than that counts only its first
             // six years rather than writing past them.
@@ -600,8 +614,8 @@ ResultTable buildVoucher(const StatementChoices& c, const StatementSources& s, C
     double et = 0, on = 0;
     for (int row = 0; row < t.rowCount(); ++row) {
         counter.step();
-        et += t.number(row, QStringLiteral("et"));
-        on += t.number(row, QStringLiteral("on"));
+        et = addAmounts(et, t.number(row, QStringLiteral("et")));
+        on = addAmounts(on, t.number(row, QStringLiteral("on")));
         t.set(row, QStringLiteral("lp"), row + 1);
     }
     const int row = t.appendRow();
@@ -655,13 +669,49 @@ QStringList cardAmountColumns(StatementId id) {
     }
 }
 
+double CardRow::amount(const QString& column) const {
+    if (!columns) return 0.0;
+    const qsizetype at = columns->indexOf(column);
+    return at < 0 ? 0.0 : values[static_cast<std::size_t>(at)];
+}
+
+void CardRow::setAmounts(const QHash<QString, double>& amounts) {
+    auto names = std::make_shared<QStringList>();
+    values.clear();
+    for (auto it = amounts.cbegin(); it != amounts.cend(); ++it) {
+        *names << it.key();
+        values.push_back(it.value());
+    }
+    columns = std::move(names);
+}
+
+void AmountReader::map(const CardRow& card) {
+    mapped_ = card.columns.get();
+    at_.clear();
+    for (const QString& w : wanted_)
+        at_.push_back(mapped_ && !w.isEmpty() ? static_cast<int>(mapped_->indexOf(w)) : -1);
+}
+
 bool cardsListed(StatementId id) {
     return id == StatementId::TripCards || id == StatementId::EquipmentCards || id == StatementId::Voucher;
 }
 
-bool cardsSummedPerYear(StatementId id) {
-    // The average adds fuel and distance (or hours) per year and divides only the yearly sums.
-    return id == StatementId::AverageVehicles || id == StatementId::AverageEquipment;
+CardSums cardSums(StatementId id) {
+    switch (id) {
+    case StatementId::ByKind:
+    case StatementId::ByGroup:
+        // Adds each owner's cards of the months into the row of its kind or group.
+        return CardSums::PerPeriod;
+    case StatementId::YearlyVehicles:
+    case StatementId::YearlyEquipment:
+        return CardSums::PerMonth;
+    case StatementId::AverageVehicles:
+    case StatementId::AverageEquipment:
+        // Adds fuel and distance (or hours) per year and divides only the yearly sums.
+        return CardSums::PerYear;
+    default:
+        return CardSums::None;
+    }
 }
 
 ResultTable buildStatement(StatementId id, const StatementChoices& choices, const StatementSources& sources,

@@ -99,9 +99,15 @@ QStringList cardAmountColumns(StatementId id);
 // Whether the build lists the cards themselves, with their registration and date; the other builds
 // read neither.
 bool cardsListed(StatementId id);
-// Whether the build only adds the cards' amounts up per vehicle or machine and year, so that one row
-// per owner and year with the sums of its cards builds the same statement as the cards themselves.
-bool cardsSummedPerYear(StatementId id);
+// How the data layer may give a statement's cards. Where the build only adds the cards' amounts up,
+// rows with the sums of an owner's cards build the same statement as the cards themselves.
+enum class CardSums {
+    None,      // each card
+    PerPeriod, // one row per owner with the sums over the chosen months, carried as the first of them
+    PerMonth,  // one row per owner and month
+    PerYear,   // one row per owner and year
+};
+CardSums cardSums(StatementId id);
 
 // The empty result table of a statement, with the grid titles of the choices.
 ResultTable emptyStatement(StatementId id, const StatementChoices& choices);
