@@ -245,8 +245,13 @@ std::vector<CardRow> readCards(db::Transaction& t, StatementId id, const Stateme
                 for (qsizetype i = 0; i < count; ++i)
                     any = any || isNumber(row.at(static_cast<int>(first + i)));
                 if (!any) continue; // no card of that month
-                CardRow sum = card;
+                CardRow sum;
+                sum.owner = card.owner;
+                sum.number = card.number;
+                sum.year = card.year;
                 sum.month = m;
+                sum.columns = amounts;
+                sum.values.reserve(static_cast<std::size_t>(count));
                 for (qsizetype i = 0; i < count; ++i)
                     sum.values.push_back(amountAt(row, first + i));
                 cards.push_back(std::move(sum));

@@ -89,8 +89,11 @@ double ResultTable::number(int row, int column) const {
 }
 
 void ResultTable::add(int row, const QString& name, double amount) {
-    const int i = requireField(name);
-    set(row, i, addAmounts(number(row, i), amount));
+    add(row, requireField(name), amount);
+}
+
+void ResultTable::add(int row, int column, double amount) {
+    set(row, column, addAmounts(number(row, column), amount));
 }
 
 QString ResultTable::text(int row, const QString& name, const QLocale& locale) const {

@@ -77,6 +77,7 @@ public:
     double number(int row, int column) const;
     // Adds a card amount to a number field (an empty value counts as 0), exactly (addAmounts).
     void add(int row, const QString& name, double amount);
+    void add(int row, int column, double amount);
 
     // The display text of a value, as the grid and the printout show it.
     QString text(int row, const QString& name, const QLocale& locale = QLocale()) const;

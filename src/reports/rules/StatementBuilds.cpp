@@ -358,11 +358,11 @@ ResultTable buildConsumption(StatementId id, const StatementChoices& c, const St
 // Yearly analytic consumption.
 
 void sortByFuelThenCode(ResultTable& t) {
-    t.sort([](const ResultTable& table, int a, int b) {
-        const QString fa = table.value(a, QStringLiteral("rodzpal")).toString();
-        const QString fb = table.value(b, QStringLiteral("rodzpal")).toString();
+    const int fuel = t.fieldIndex(QStringLiteral("rodzpal")), code = t.fieldIndex(QStringLiteral("kod"));
+    t.sort([&](const ResultTable& table, int a, int b) {
+        const QString fa = table.row(a).at(fuel).toString(), fb = table.row(b).at(fuel).toString();
         if (fa != fb) return fa < fb;
-        return table.number(a, QStringLiteral("kod")) < table.number(b, QStringLiteral("kod"));
+        return table.number(a, code) < table.number(b, code);
     });
 }
 
@@ -374,60 +374,62 @@ ResultTable buildYearly(StatementId id, const StatementChoices& c, const Stateme
                         Counter& counter) {
     ResultTable t = emptyStatement(id, c);
     const bool equipment = id == StatementId::YearlyEquipment;
-    QStringList values;
+    // The fields of the twelve months, the four quarters and the year, in this order.
+    std::vector<int> values;
     for (int m = 1; m <= 12; ++m)
-        values << monthField(m);
+        values.push_back(t.fieldIndex(monthField(m)));
     for (int k = 1; k <= 4; ++k)
-        values << QStringLiteral("k%1").arg(k);
-    values << QStringLiteral("RR");
+        values.push_back(t.fieldIndex(QStringLiteral("k%1").arg(k)));
+    values.push_back(t.fieldIndex(QStringLiteral("RR")));
+    auto month = [&](int m) { return values[static_cast<std::size_t>(m - 1)]; };
     AmountReader amount({equipment ? QStringLiteral("ZUZYCIEPALF") : QStringLiteral("ZUZYCIEP")});
     forEachOwner(id, c, s, counter, [&](const RegistryRow& r, const std::vector<const CardRow*>& cards) {
         const int row = t.appendRow();
         t.set(row, QStringLiteral("kod"), r.code);
         t.set(row, QStringLiteral("nazwa"), r.NAZWA);
         t.set(row, QStringLiteral("rodzpal"), r.RODZPAL);
-        for (const QString& v : values)
+        for (int v : values)
             t.set(row, v, 0.0);
         for (const CardRow* card : cards) {
             if (card->year + 2000 != c.year) continue;
             const double fuel = amount(*card, 0);
             // A card of a month outside 1 to 12 has no column; it is left out.
             if (fuel == 0 || card->month < 1 || card->month > 12) continue;
-            t.add(row, monthField(card->month), fuel);
+            t.add(row, month(card->month), fuel);
         }
     });
     sortByFuelThenCode(t);
 
-    std::vector<double> et(static_cast<std::size_t>(values.size()), 0.0), on = et;
+    std::vector<double> et(values.size(), 0.0), on = et;
+    const int lp = t.fieldIndex(QStringLiteral("lp")), fuelType = t.fieldIndex(QStringLiteral("rodzpal"));
     for (int row = 0; row < t.rowCount(); ++row) {
         counter.step();
-        t.set(row, QStringLiteral("lp"), row + 1);
+        t.set(row, lp, row + 1);
         double year = 0;
         for (int k = 1; k <= 4; ++k) {
             double quarter = 0;
             for (int m = 3 * k - 2; m <= 3 * k; ++m)
-                quarter = addAmounts(quarter, t.number(row, monthField(m)));
-            t.set(row, QStringLiteral("k%1").arg(k), quarter);
+                quarter = addAmounts(quarter, t.number(row, month(m)));
+            t.set(row, values[static_cast<std::size_t>(11 + k)], quarter);
         }
         for (int m = 1; m <= 12; ++m)
-            year = addAmounts(year, t.number(row, monthField(m)));
-        t.set(row, QStringLiteral("RR"), year);
-        const QString fuel = t.value(row, QStringLiteral("rodzpal")).toString();
+            year = addAmounts(year, t.number(row, month(m)));
+        t.set(row, values.back(), year);
+        const QString fuel = t.row(row).at(fuelType).toString();
         std::vector<double>* totals = fuel == QLatin1String("ET")   ? &et
                                       : fuel == QLatin1String("ON") ? &on
                                                                     : nullptr;
         if (!totals) continue;
-        for (qsizetype i = 0; i < values.size(); ++i)
-            (*totals)[static_cast<std::size_t>(i)] =
-                addAmounts((*totals)[static_cast<std::size_t>(i)], t.number(row, values[i]));
+        for (std::size_t i = 0; i < values.size(); ++i)
+            (*totals)[i] = addAmounts((*totals)[i], t.number(row, values[i]));
     }
     auto appendTotal = [&](int code, const QString& name, const std::vector<double>& sums) {
         const int row = t.appendRow();
         t.set(row, QStringLiteral("kod"), code);
         t.set(row, QStringLiteral("rodzpal"), QStringLiteral("ZZ"));
         t.set(row, QStringLiteral("nazwa"), name);
-        for (qsizetype i = 0; i < values.size(); ++i)
-            t.set(row, values[i], sums[static_cast<std::size_t>(i)]);
+        for (std::size_t i = 0; i < values.size(); ++i)
+            t.set(row, values[i], sums[i]);
     };
     appendTotal(kTotalsCode - 1, QStringLiteral("RAZEM ET "), et);
     appendTotal(kTotalsCode, QStringLiteral("RAZEM ON "), on);
