@@ -226,6 +226,35 @@ private:
         highest.next();
         int number = highest.isNull(0) ? settings_.POCZNR - 1 : static_cast<int>(highest.number(0));
         highest.close();
+        // The closing counters of every vehicle's latest card, read as the program reads them: the
+        // cards of the month before for all vehicles at once, a vehicle without one (or with a later
+        // card) on its own.
+        const auto py = rawfb::Value::of(settings_.MIE > 1 ? settings_.ROK : settings_.ROK - 1),
+                   pm = rawfb::Value::of(settings_.MIE > 1 ? settings_.MIE - 1 : 12);
+        std::set<int> later;
+        {
+            rawfb::Statement s(d,
+                               "select distinct KODA from A_KARTA where ROKD > ? or (ROKD = ? and MIED > ?)");
+            s.open({py, py, pm});
+            while (s.next())
+                later.insert(static_cast<int>(s.number(0)));
+        }
+        struct Carried {
+            int number;
+            double p0, p0p, meter;
+        };
+        std::map<int, Carried> previous;
+        {
+            rawfb::Statement s(d, "select KODA, KODD, PRZEBIEGS, PRZEBIEGSP, MIER_KON from A_KARTA "
+                                  "where ROKD = ? and MIED = ?");
+            s.open({py, pm});
+            while (s.next()) {
+                const int code = static_cast<int>(s.number(0)), kodd = static_cast<int>(s.number(1));
+                const auto it = previous.find(code);
+                if (it != previous.end() && it->second.number > kodd) continue;
+                previous[code] = {kodd, s.number(2), s.number(3), s.number(4)};
+            }
+        }
         rawfb::Statement last(d, "select first 1 PRZEBIEGS, PRZEBIEGSP, MIER_KON from A_KARTA where KODA = ? "
                                  "order by ROKD desc, MIED desc, KODD desc");
         const RawSql insertSql = rawSql(tripcards::cardInsertStatement());
@@ -241,13 +270,21 @@ private:
             const double code = vehicles.number(static_cast<unsigned>(koda));
             if (having.count(static_cast<int>(code))) continue;
             double p0 = 0, p0p = 0, meter = 0;
-            last.open({rawfb::Value::of(code)});
-            if (last.next()) {
-                p0 = last.number(0);
-                p0p = last.number(1);
-                meter = last.number(2);
+            const auto known =
+                later.count(static_cast<int>(code)) ? previous.end() : previous.find(static_cast<int>(code));
+            if (known != previous.end()) {
+                p0 = known->second.p0;
+                p0p = known->second.p0p;
+                meter = known->second.meter;
+            } else {
+                last.open({rawfb::Value::of(code)});
+                if (last.next()) {
+                    p0 = last.number(0);
+                    p0p = last.number(1);
+                    meter = last.number(2);
+                }
+                last.close();
             }
-            last.close();
             insert.execute(insertValues(
                 insertSql.names, {{"KODA", rawfb::Value::of(code)},
                                   {"KODD", rawfb::Value::of(++number)},
