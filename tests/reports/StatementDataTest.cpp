@@ -165,6 +165,20 @@ TEST_F(StatementDataFixture, ServicesOfTheDateWindowAndFilterNames) {
     EXPECT_EQ(resolveFilterNames(choices, lists), QStringLiteral("unit"));
 }
 
+// Services due by the counter compare with each vehicle's highest final odometer: the highest of its
+// cards, not the latest; a vehicle whose cards carry no odometer has none.
+TEST_F(StatementDataFixture, HighestOdometerOfEachVehicle) {
+    sql("update A_KARTA set PRZEBIEGS = 59600 where KODA = 1 and KODD = 7");
+    sql("update A_KARTA set PRZEBIEGS = 41000 where KODA = 1 and KODD = 10");
+    choices = defaultChoices(StatementId::Services, settings(), QDate(2009, 3, 10));
+    choices.dueByCounter = true;
+    const StatementSources s = read(StatementId::Services);
+    EXPECT_EQ(s.lastOdometer.value(1), 59600.0);
+    EXPECT_FALSE(s.lastOdometer.contains(2));
+    choices.dueByCounter = false;
+    EXPECT_TRUE(read(StatementId::Services).lastOdometer.isEmpty());
+}
+
 TEST_F(StatementDataFixture, IndexUpgradeAddsOnlyWhatIsMissing) {
     EXPECT_EQ(schema::addStatementIndexes(*tdb.attachment), 0) << "a new database has them all";
     tdb.attachment->executeImmediate(QStringLiteral("DROP INDEX A_KARTA_OKRES"));

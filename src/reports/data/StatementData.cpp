@@ -324,10 +324,14 @@ StatementSources readStatementSources(db::Transaction& t, StatementId id, const 
     case StatementId::Services:
         s.services = readServices(t, choices);
         if (choices.dueByCounter)
-            for (const db::Row& row : t.select(QStringLiteral(
-                     "select KODA, max(PRZEBIEGS) as LICZNIK from A_KARTA group by KODA order by KODA")))
-                s.lastOdometer.insert(static_cast<int>(row.integer(QStringLiteral("KODA"))),
-                                      row.number(QStringLiteral("LICZNIK")));
+            // Each vehicle's highest final odometer, read from the odometer index a vehicle at a time
+            // rather than grouping every card of the table.
+            t.each(QStringLiteral("select a.KODA, (select max(k.PRZEBIEGS) from A_KARTA k where k.KODA = "
+                                  "a.KODA) from A_AUTO a order by a.KODA"),
+                   {}, [&](const db::Row& row) {
+                       if (!row.at(1).isNull())
+                           s.lastOdometer.insert(static_cast<int>(row.at(0).toInt()), row.at(1).toDouble());
+                   });
         break;
     case StatementId::ByKind:
         s.dictionary = readDictionary(t, QStringLiteral("A_RODZP"));
