@@ -232,6 +232,28 @@ TEST(ReportWindows, ChoicesReachTheBuildAndTitlesFollowTheSwitches) {
     }
 }
 
+// Every Alt key of a statement window opens one control only, in the window as it opens and with each
+// of its check boxes switched (their captions change with them).
+TEST(ReportWindows, EveryAltKeyOfAWindowOpensOneControl) {
+    ReportWindowContext context;
+    context.settings.ROK = 9;
+    context.settings.MIE = 6;
+    context.today = QDate(2009, 6, 15);
+    for (StatementId id : allStatements()) {
+        SCOPED_TRACE(statementName(id).toStdString());
+        ReportWindow w(id, context);
+        w.show();
+        auto shared = [&w] { return test::sharedAltKeys(&w).join(QLatin1Char('\n')).toStdString(); };
+        EXPECT_EQ(shared(), "");
+        for (QCheckBox* box : w.findChildren<QCheckBox*>()) {
+            if (!box->isEnabled() || !box->isVisible()) continue;
+            box->toggle();
+            EXPECT_EQ(shared(), "") << "with " << box->text().toStdString();
+            box->toggle();
+        }
+    }
+}
+
 TEST(ReportWindows, PrintingBeforeStartPrintsNoRowsAndAMissingProjectIsNamed) {
     Fixture f;
     ASSERT_TRUE(f.session);

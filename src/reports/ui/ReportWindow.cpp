@@ -225,7 +225,8 @@ void ReportWindow::buildControls() {
         d->setObjectName(name);
         filter->addWidget(d);
     };
-    if (c.kinds) addDimension(QStringLiteral("kinds"), QStringLiteral("&Rodzaje"), context_.lists.kinds);
+    // Alt+R prints in every window of the program, so the kinds take Alt+D.
+    if (c.kinds) addDimension(QStringLiteral("kinds"), QStringLiteral("Ro&dzaje"), context_.lists.kinds);
     if (c.groups) addDimension(QStringLiteral("groups"), QStringLiteral("&Grupy"), context_.lists.groups);
     if (c.units) addDimension(QStringLiteral("units"), QStringLiteral("&Jednostki"), context_.lists.units);
     if (c.serviceKinds)
