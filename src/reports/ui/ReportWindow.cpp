@@ -441,7 +441,7 @@ void ReportWindow::start() {
 
 void ReportWindow::print() {
     if (building_) return;
-    const PrintSpec spec = statementPrint(id_, choices(), context_.settings, context_.operatorFullName);
+    const PrintSpec spec = statementPrint(id_, choices(), context_.settings, context_.printedBy);
     reports::ui::runReport(this, statementJob(table_, spec));
     grid_->setFocus();
 }
