@@ -159,6 +159,8 @@ TEST(ReportWindows, EachWindowFiltersBuildsPrintsAndExports) {
         EXPECT_GT(w.table().rowCount(), 0);
         EXPECT_EQ(w.grid()->model()->rowCount(), w.table().rowCount());
         EXPECT_EQ(w.findChild<QLabel*>(QStringLiteral("counter"))->text(), QString());
+        EXPECT_GE(w.grid()->horizontalHeader()->length(), w.grid()->viewport()->width())
+            << "a blank strip beside the last column";
         test::screenshot(&w, statementName(k.id));
 
         const PrintSpec spec =

@@ -175,7 +175,8 @@ ReportWindow::ReportWindow(StatementId id, ReportWindowContext context, QWidget*
     grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid_->verticalHeader()->setDefaultSectionSize(20);
     grid_->verticalHeader()->hide();
-    grid_->resizeColumnsToContents();
+    grid_->horizontalHeader()->setStretchLastSection(true);
+    korven::ui::fitColumns(*grid_, korven::ui::LastColumn::WholeContents);
     layout->addWidget(grid_, 1);
 
     auto* bottom = new QHBoxLayout;
@@ -426,7 +427,7 @@ void ReportWindow::start() {
         table_ = buildStatement(id_, c, sources, [this](int counter) { showProgress(counter); });
     });
     model_->setTable(&table_);
-    grid_->resizeColumnsToContents();
+    korven::ui::fitColumns(*grid_, korven::ui::LastColumn::WholeContents);
     grid_->setUpdatesEnabled(true);
     if (table_.rowCount() > 0) grid_->selectRow(0);
     progress_->setValue(0);
