@@ -119,7 +119,7 @@ ImpPal::ImpPal(session::Session& session, QWidget* parent)
     auto* show = new QPushButton(QStringLiteral("&Podgląd"), this);
     show->setObjectName(QStringLiteral("preview"));
     show->setAutoDefault(false);
-    // Alt+Z saves the mapping.
+    // Alt+Z is "&Zapisz mapowanie...", so applying takes Alt+T.
     apply_ = new QPushButton(QStringLiteral("Za&twierdź"), this);
     apply_->setObjectName(QStringLiteral("apply"));
     apply_->setAutoDefault(false);
