@@ -15,10 +15,12 @@
 
 namespace korven::ui {
 
-void fitColumns(QTableView& table) {
+void fitColumns(QTableView& table, LastColumn last) {
     const int columns = table.model() ? table.model()->columnCount() : 0;
     for (int c = 0; c + 1 < columns; ++c)
         table.resizeColumnToContents(c);
+    // The width given to a stretched last section is the least it keeps when the others leave no room.
+    if (last == LastColumn::WholeContents && columns > 0) table.resizeColumnToContents(columns - 1);
 }
 
 void routeComponentMessages() {

@@ -41,9 +41,20 @@ private:
     std::unique_ptr<State> state_;
 };
 
-// Sizes every column of a list but the last to its contents; the last keeps filling the rest of the
-// list's width (sizing it too would leave it as narrow as its text, a blank strip beside it).
-void fitColumns(QTableView& table);
+// How fitColumns sizes the last column of a list. Either way it fills the rest of the list's width when
+// the other columns leave room (the list stretches its last section).
+enum class LastColumn {
+    // Only what the others leave: a long text in it is cut or wrapped rather than widening the list.
+    FillsTheRest,
+    // Never narrower than its contents: when the columns are wider than the list, the list scrolls to
+    // show it whole (otherwise it keeps whatever width it had before, cutting its values or leaving
+    // a blank beside them).
+    WholeContents,
+};
+
+// Sizes every column of a list but the last to its contents; the last as `last` says. The list must
+// stretch its last section, or a blank strip is left beside the last column.
+void fitColumns(QTableView& table, LastColumn last = LastColumn::FillsTheRest);
 
 // The windows opened by openChild that are open now, the first opened first.
 QList<QDialog*> openWindows();

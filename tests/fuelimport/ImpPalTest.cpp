@@ -7,6 +7,7 @@
 #include "support/TestSupport.h"
 
 #include <QFile>
+#include <QKeySequence>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
@@ -41,6 +42,10 @@ TEST(ImpPal, PreviewShowsEveryRowThenZatwierdzEntersTheFuelOnce) {
     session.loadSettings();
     fuelimport::ImpPal window(session);
     window.show();
+    // Every button has an Alt key of its own.
+    for (const QPushButton* b : window.findChildren<QPushButton*>())
+        EXPECT_FALSE(QKeySequence::mnemonic(b->text()).isEmpty()) << b->text().toStdString();
+    EXPECT_EQ(test::sharedAltKeys(&window).join(QLatin1Char('\n')).toStdString(), "");
     window.setFile(path);
     ASSERT_TRUE(window.preview()) << services.messages.join('\n').toStdString();
     auto* rows = window.findChild<QTableWidget*>(QStringLiteral("rows"));

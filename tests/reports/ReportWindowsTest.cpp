@@ -159,6 +159,8 @@ TEST(ReportWindows, EachWindowFiltersBuildsPrintsAndExports) {
         EXPECT_GT(w.table().rowCount(), 0);
         EXPECT_EQ(w.grid()->model()->rowCount(), w.table().rowCount());
         EXPECT_EQ(w.findChild<QLabel*>(QStringLiteral("counter"))->text(), QString());
+        EXPECT_GE(w.grid()->horizontalHeader()->length(), w.grid()->viewport()->width())
+            << "a blank strip beside the last column";
         test::screenshot(&w, statementName(k.id));
 
         const PrintSpec spec =
@@ -229,6 +231,28 @@ TEST(ReportWindows, ChoicesReachTheBuildAndTitlesFollowTheSwitches) {
         w.spin(QStringLiteral("fromYear"))->setValue(2008);
         EXPECT_EQ(w.spin(QStringLiteral("toYear"))->value(), 2013);
         EXPECT_EQ(w.grid()->model()->headerData(3, Qt::Horizontal).toString(), QStringLiteral("2008"));
+    }
+}
+
+// Every Alt key of a statement window opens one control only, in the window as it opens and with each
+// of its check boxes switched (their captions change with them).
+TEST(ReportWindows, EveryAltKeyOfAWindowOpensOneControl) {
+    ReportWindowContext context;
+    context.settings.ROK = 9;
+    context.settings.MIE = 6;
+    context.today = QDate(2009, 6, 15);
+    for (StatementId id : allStatements()) {
+        SCOPED_TRACE(statementName(id).toStdString());
+        ReportWindow w(id, context);
+        w.show();
+        auto shared = [&w] { return test::sharedAltKeys(&w).join(QLatin1Char('\n')).toStdString(); };
+        EXPECT_EQ(shared(), "");
+        for (QCheckBox* box : w.findChildren<QCheckBox*>()) {
+            if (!box->isEnabled() || !box->isVisible()) continue;
+            box->toggle();
+            EXPECT_EQ(shared(), "") << "with " << box->text().toStdString();
+            box->toggle();
+        }
     }
 }
 

@@ -6,9 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
+#include <QKeySequence>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMap>
 #include <QPixmap>
 #include <QPointer>
 #include <QPushButton>
@@ -42,6 +46,24 @@ void screenshot(QWidget* window, const QString& name) {
     if (dir.isEmpty() || !window) return;
     QDir().mkpath(dir);
     window->grab().save(QDir(dir).filePath(name + QStringLiteral(".png")));
+}
+
+QStringList sharedAltKeys(const QWidget* window) {
+    QMap<QString, QStringList> captions; // Alt key -> the captions that claim it
+    auto claim = [&](const QWidget* w, const QString& text) {
+        if (!w->isVisibleTo(window)) return;
+        const QKeySequence key = QKeySequence::mnemonic(text);
+        if (!key.isEmpty()) captions[key.toString()] << text;
+    };
+    for (const QAbstractButton* b : window->findChildren<QAbstractButton*>())
+        claim(b, b->text());
+    for (const QLabel* l : window->findChildren<QLabel*>())
+        if (l->buddy()) claim(l, l->text());
+    QStringList shared;
+    for (auto it = captions.cbegin(); it != captions.cend(); ++it)
+        if (it.value().size() > 1)
+            shared << it.key() + QStringLiteral(": ") + it.value().join(QStringLiteral(" | "));
+    return shared;
 }
 
 QStringList badNumberTexts() {

@@ -76,6 +76,11 @@ struct DocumentsFolder {
 // Saves a picture of the window when KORVEN_SCREENSHOT_DIR is set (scripts/screenshots.sh).
 void screenshot(QWidget* window, const QString& name);
 
+// The Alt keys that two or more controls the operator sees in a window share: buttons, check boxes,
+// radio buttons and labels with a buddy. One line a key, "Alt+R: &Rodzaje Wszystkie | D&rukuj"; empty
+// when every key opens one control only.
+QStringList sharedAltKeys(const QWidget* window);
+
 // Texts a number field must refuse: letters, quotes, exponents, separators in the wrong places, numbers
 // beyond any column.
 QStringList badNumberTexts();

@@ -3,6 +3,9 @@
 #include "ui/RecordEditor.h"
 #include "ui/Windows.h"
 
+#include <QAbstractTableModel>
+#include <QApplication>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
@@ -159,4 +162,62 @@ TEST(ErrorDisplay, SaysWhatTheOperatorCanDo) {
     EXPECT_TRUE(errorText(db::DbError(R::LockConflict, QStringLiteral("deadlock")))
                     .endsWith(QStringLiteral("deadlock")));
     EXPECT_EQ(errorText(std::runtime_error("zwykły błąd")), QStringLiteral("zwykły błąd"));
+}
+
+namespace {
+
+// A list whose rows are replaced whole, as a statement's grid is after each build.
+struct RebuiltModel : QAbstractTableModel {
+    int columns = 0, rows = 0;
+    QString value;
+    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : rows; }
+    int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : columns; }
+    QVariant data(const QModelIndex& index, int role) const override {
+        return role == Qt::DisplayRole ? QVariant(value + QString::number(index.column())) : QVariant();
+    }
+    QVariant headerData(int section, Qt::Orientation, int role) const override {
+        return role == Qt::DisplayRole ? QVariant(QStringLiteral("T%1").arg(section)) : QVariant();
+    }
+    void rebuild(int rowCount, const QString& text) {
+        beginResetModel();
+        rows = rowCount;
+        value = text;
+        endResetModel();
+    }
+};
+
+struct Grid : QTableView {
+    using QTableView::sizeHintForColumn;
+};
+
+} // namespace
+
+TEST(FitColumns, TheLastColumnFillsTheRestAndKeepsItsValuesWholeWhenTheColumnsOverflow) {
+    struct Case {
+        int columns;
+        bool overflows;
+    };
+    for (const Case c : {Case{3, false}, Case{12, true}}) {
+        RebuiltModel model;
+        model.columns = c.columns;
+        Grid grid;
+        grid.horizontalHeader()->setStretchLastSection(true);
+        grid.setModel(&model);
+        grid.resize(1100, 300);
+        fitColumns(grid, LastColumn::WholeContents);
+        grid.show();
+        QApplication::processEvents(); // the empty list stretches its last column across the width
+        model.rebuild(10, QStringLiteral("value with some width "));
+        fitColumns(grid, LastColumn::WholeContents);
+        QApplication::processEvents();
+        const QHeaderView* header = grid.horizontalHeader();
+        const int last = c.columns - 1;
+        EXPECT_GE(header->length(), grid.viewport()->width()) << c.columns;
+        EXPECT_EQ(header->length() > grid.viewport()->width(), c.overflows) << c.columns;
+        // Its values whole; when the columns overflow, no wider than they need either.
+        if (c.overflows)
+            EXPECT_EQ(header->sectionSize(last), grid.sizeHintForColumn(last)) << c.columns;
+        else
+            EXPECT_GE(header->sectionSize(last), grid.sizeHintForColumn(last)) << c.columns;
+    }
 }

@@ -103,7 +103,7 @@ KartaSp::KartaSp(EquipmentCardData& data, RegisterMachine machine, QWidget* pare
     };
     reportParameters = [this] {
         return reports::ReportParameters{{QStringLiteral("firma"), data_.settings().NAZWASKR},
-                                         {QStringLiteral("osoba"), data_.operatorSession().fullName},
+                                         {QStringLiteral("osoba"), data_.operatorSession().printedBy()},
                                          {QStringLiteral("auto"), registerReportMachine(machine_.context)}};
     };
 

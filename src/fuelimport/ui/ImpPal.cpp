@@ -63,7 +63,8 @@ ImpPal::ImpPal(session::Session& session, QWidget* parent)
     auto* fileRow = new QHBoxLayout;
     file_ = new QLineEdit(this);
     file_->setObjectName(QStringLiteral("file"));
-    auto* choose = new QPushButton(QStringLiteral("&Wybierz plik..."), this);
+    // Alt+W leaves every window of the program ("&Wyjście" below), so the file is chosen with Alt+B.
+    auto* choose = new QPushButton(QStringLiteral("Wy&bierz plik..."), this);
     choose->setObjectName(QStringLiteral("chooseFile"));
     choose->setAutoDefault(false);
     fileRow->addWidget(new QLabel(QStringLiteral("Plik (CSV, XLSX):"), this));
@@ -118,11 +119,12 @@ ImpPal::ImpPal(session::Session& session, QWidget* parent)
     auto* show = new QPushButton(QStringLiteral("&Podgląd"), this);
     show->setObjectName(QStringLiteral("preview"));
     show->setAutoDefault(false);
-    apply_ = new QPushButton(QStringLiteral("Zatwierdź"), this);
+    // Alt+Z is "&Zapisz mapowanie...", so applying takes Alt+T.
+    apply_ = new QPushButton(QStringLiteral("Za&twierdź"), this);
     apply_->setObjectName(QStringLiteral("apply"));
     apply_->setAutoDefault(false);
     apply_->setEnabled(false);
-    auto* exit = new QPushButton(QStringLiteral("Wyjście"), this);
+    auto* exit = new QPushButton(QStringLiteral("&Wyjście"), this);
     exit->setObjectName(QStringLiteral("exit"));
     exit->setAutoDefault(false);
     buttons->addStretch();

@@ -39,7 +39,7 @@ QPushButton* ReportMenu::addButton(const QString& caption, const QString& object
 ReportWindowContext statementContext(session::Session& session, StatementId id) {
     ReportWindowContext context;
     context.settings = session.settings();
-    context.operatorFullName = session.operatorSession().fullName;
+    context.printedBy = session.operatorSession().printedBy();
     context.today = korven::today();
     // The lists of the filter open inside the bracket of the second transaction and read in the
     // first; what cannot be read leaves its list empty and the window still opens.

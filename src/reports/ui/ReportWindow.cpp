@@ -175,7 +175,8 @@ ReportWindow::ReportWindow(StatementId id, ReportWindowContext context, QWidget*
     grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid_->verticalHeader()->setDefaultSectionSize(20);
     grid_->verticalHeader()->hide();
-    grid_->resizeColumnsToContents();
+    grid_->horizontalHeader()->setStretchLastSection(true);
+    korven::ui::fitColumns(*grid_, korven::ui::LastColumn::WholeContents);
     layout->addWidget(grid_, 1);
 
     auto* bottom = new QHBoxLayout;
@@ -225,7 +226,8 @@ void ReportWindow::buildControls() {
         d->setObjectName(name);
         filter->addWidget(d);
     };
-    if (c.kinds) addDimension(QStringLiteral("kinds"), QStringLiteral("&Rodzaje"), context_.lists.kinds);
+    // Alt+R prints in every window of the program, so the kinds take Alt+D.
+    if (c.kinds) addDimension(QStringLiteral("kinds"), QStringLiteral("Ro&dzaje"), context_.lists.kinds);
     if (c.groups) addDimension(QStringLiteral("groups"), QStringLiteral("&Grupy"), context_.lists.groups);
     if (c.units) addDimension(QStringLiteral("units"), QStringLiteral("&Jednostki"), context_.lists.units);
     if (c.serviceKinds)
@@ -425,7 +427,7 @@ void ReportWindow::start() {
         table_ = buildStatement(id_, c, sources, [this](int counter) { showProgress(counter); });
     });
     model_->setTable(&table_);
-    grid_->resizeColumnsToContents();
+    korven::ui::fitColumns(*grid_, korven::ui::LastColumn::WholeContents);
     grid_->setUpdatesEnabled(true);
     if (table_.rowCount() > 0) grid_->selectRow(0);
     progress_->setValue(0);
@@ -440,7 +442,7 @@ void ReportWindow::start() {
 
 void ReportWindow::print() {
     if (building_) return;
-    const PrintSpec spec = statementPrint(id_, choices(), context_.settings, context_.operatorFullName);
+    const PrintSpec spec = statementPrint(id_, choices(), context_.settings, context_.printedBy);
     reports::ui::runReport(this, statementJob(table_, spec));
     grid_->setFocus();
 }

@@ -28,7 +28,7 @@ class StatementModel;
 // of a statement's rows for the chosen period.
 struct ReportWindowContext {
     SystemSettings settings;
-    QString operatorFullName;
+    QString printedBy; // who the prints name after "Wydrukował:"
     QDate today;
     FilterLists lists;
     std::function<StatementSources(const StatementChoices&)> read;

@@ -17,7 +17,7 @@ namespace korven::reports::ui {
 class FilterDimension : public QWidget {
     Q_OBJECT
 public:
-    // word: "&Rodzaje", "&Grupy", "&Jednostki", "&Obsługi". serviceKinds: the entry's short name
+    // word: "Ro&dzaje", "&Grupy", "&Jednostki", "&Obsługi". serviceKinds: the entry's short name
     // TYP is what the dimension compares.
     FilterDimension(const QString& word, std::vector<DictionaryEntry> entries, bool serviceKinds,
                     QWidget* parent = nullptr);

@@ -53,6 +53,11 @@ QVariant StatementModel::headerData(int section, Qt::Orientation orientation, in
     if (orientation != Qt::Horizontal || !table_ || section < 0 || section >= shown_.size()) return {};
     const FieldDef& f = table_->fields()[shown_.at(section)];
     if (role == Qt::DisplayRole) return f.title;
+    // The titles of amounts are right-aligned as the amounts are: the last column, stretched across the
+    // rest of the grid, keeps its title above its values.
+    if (role == Qt::TextAlignmentRole)
+        return f.type == FieldType::Text ? QVariant(Qt::AlignCenter)
+                                         : QVariant(Qt::AlignRight | Qt::AlignVCenter);
     if (role == FieldNameRole) return f.name;
     if (role == exports::ui::FieldTypeRole)
         return static_cast<int>(f.type == FieldType::Integer ? exports::FieldType::Integer

@@ -248,7 +248,7 @@ void openServiceRegister(QWidget* parent, session::Session& session, int KODA) {
                                ui::MessageIcon::Warning);
         return;
     }
-    ObslugaT window(data, *vehicle, session.settings(), session.operatorSession().fullName, parent);
+    ObslugaT window(data, *vehicle, session.settings(), session.operatorSession().printedBy(), parent);
     ui::openChild(parent, window);
 }
 
