@@ -1,5 +1,8 @@
 #include "db/Value.h"
 
+#include "db/Error.h"
+
+#include <algorithm>
 #include <cmath>
 
 namespace korven::db {
@@ -14,8 +17,9 @@ std::int64_t pow10(int n) {
 
 std::int64_t roundHalfAway(double v) {
     // Decimal fractions multiplied by their factor land within a few ulps of a whole number;
-    // the tiny relative nudge keeps 2.675 * 100 on 268 rather than 267.
-    double nudge = std::abs(v) * 1e-12;
+    // the tiny relative nudge keeps 2.675 * 100 on 268 rather than 267. It stays below a thousandth
+    // of a unit, so that it never moves a large value itself.
+    double nudge = std::min(std::abs(v) * 1e-12, 1e-3);
     return static_cast<std::int64_t>(std::llround(v >= 0 ? v + nudge : v - nudge));
 }
 } // namespace
@@ -35,7 +39,13 @@ QString Decimal::toString() const {
 }
 
 Decimal Decimal::fromDouble(double value, int scale) {
-    return Decimal{roundHalfAway(value * static_cast<double>(pow10(scale))), scale};
+    const double scaled = value * static_cast<double>(pow10(scale));
+    // Beyond the 64-bit range the rounding has no defined result: such a number is refused rather
+    // than stored as whatever it would wrap to.
+    if (!std::isfinite(scaled) || std::abs(scaled) >= 9.2e18)
+        throw DbError(DbError::Reason::Usage,
+                      QStringLiteral("Liczba %1 jest za duża, by ją zapisać w bazie danych.").arg(value));
+    return Decimal{roundHalfAway(scaled), scale};
 }
 
 std::int64_t Value::toInt() const {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace korven::db;
 
 TEST(Decimal, ConvertsExactly) {
@@ -19,6 +21,17 @@ TEST(Decimal, ConvertsExactly) {
         EXPECT_EQ(d.units, c.units) << c.value;
         EXPECT_EQ(d.toString(), QString::fromLatin1(c.text)) << c.value;
     }
+}
+
+// A number whose units do not fit in 64 bits is refused with a message instead of being stored as
+// whatever it wraps to; the largest that fit and large values at many decimals keep their units.
+TEST(Decimal, RefusesWhatTheUnitsCannotHold) {
+    for (double v : {1e17, -1e17, 9.3e16, std::numeric_limits<double>::infinity(),
+                     std::numeric_limits<double>::quiet_NaN()})
+        EXPECT_THROW(Decimal::fromDouble(v, 2), DbError) << v;
+    EXPECT_EQ(Decimal::fromDouble(9e16, 2).units, 9000000000000000000LL);
+    EXPECT_EQ(Decimal::fromDouble(18549863.5, 6).units, 18549863500000LL);
+    EXPECT_EQ(Decimal::fromDouble(-38047504.5, 6).units, -38047504500000LL);
 }
 
 TEST(Value, NullReadsAsZeroAndEmpty) {

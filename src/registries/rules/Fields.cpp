@@ -72,10 +72,14 @@ Conversion convertInput(const FieldInfo& field, const QString& typed) {
         if (field.kind == FieldKind::Integer && *v != std::trunc(*v))
             return refuse(
                 QStringLiteral("Pole \"%1\": wartość musi być liczbą całkowitą ...").arg(field.label));
-        db::Decimal d = db::Decimal::fromDouble(*v, field.kind == FieldKind::Integer ? 0 : field.scale);
+        const int scale = field.kind == FieldKind::Integer ? 0 : field.scale;
+        // Far beyond the column, the number is refused before it is converted at all; near its
+        // limit, after rounding to the column's decimals.
+        if (!(std::abs(*v) <= columnLimit(field) + 1.0))
+            return refuse(valueTooLargeMessage(field.label, columnLimit(field), scale));
+        db::Decimal d = db::Decimal::fromDouble(*v, scale);
         if (std::abs(d.toDouble()) > columnLimit(field) + 1e-9)
-            return refuse(valueTooLargeMessage(field.label, columnLimit(field),
-                                               field.kind == FieldKind::Integer ? 0 : field.scale));
+            return refuse(valueTooLargeMessage(field.label, columnLimit(field), scale));
         if (field.kind == FieldKind::Integer)
             c.value = db::Value(static_cast<std::int64_t>(d.units));
         else
