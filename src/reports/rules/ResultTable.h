@@ -46,8 +46,9 @@ struct FieldDef {
 inline constexpr int kTotalsCode = 99999;
 
 // Adds two amounts as stored on the cards (two decimals at most) and keeps the sum on the decimal
-// it exactly is. Added as plain doubles, the sums of thousands of cards drift in their last digits
-// (17267636.400017 for 17267636.40), and a sum the engine makes would differ from one made here.
+// it exactly is. Added as plain doubles, the sums of thousands of cards drift in their last digits:
+// a total of an exact half printed at whole litres went down instead of up, and a sum the engine
+// makes would differ from one made here.
 double addAmounts(double sum, double amount);
 
 // The in-memory result table of a report window: named fields and rows of values. An empty value
