@@ -8,6 +8,8 @@ namespace {
 
 // The status code of a refused right ("no permission for ... access").
 constexpr long kNoPrivilege = 335544352L;
+// How many of the newest changes the list of operators is gathered from.
+constexpr int kUsersOfChanges = 10000;
 
 QString triggerName(const QString& table, const char* suffix) {
     return QStringLiteral("FJ_HIST_%1_%2").arg(table, QLatin1String(suffix));
@@ -96,6 +98,9 @@ QStringList historyStatements(const std::vector<std::pair<QString, QStringList>>
         "CREATE TABLE FJ_HIST (ID BIGINT NOT NULL, TABELA VARCHAR(31) NOT NULL, "
         "KLUCZ VARCHAR(120) NOT NULL, OPERACJA CHAR(1) NOT NULL, UZYTKOWNIK VARCHAR(63), "
         "CZAS TIMESTAMP NOT NULL, ZMIANY BLOB SUB_TYPE TEXT, CONSTRAINT FJ_HIST PRIMARY KEY (ID))");
+    // The newest changes first, of a span of days: read along this index, the window's newest rows
+    // come without sorting the whole history.
+    s << QStringLiteral("CREATE DESCENDING INDEX FJ_HIST_CZAS ON FJ_HIST (CZAS, ID)");
     s << QStringLiteral("CREATE GENERATOR FJ_HIST_NR");
     for (const HistoryTable& t : historyTables()) {
         QStringList cols;
@@ -142,7 +147,9 @@ QString historyKey(const QStringList& names, const QStringList& values) {
 }
 
 std::vector<HistoryEntry> readHistory(db::Transaction& t, const HistoryFilter& filter) {
-    QString sql = QStringLiteral("select ID, TABELA, KLUCZ, OPERACJA, UZYTKOWNIK, CZAS, ZMIANY from FJ_HIST");
+    QString sql =
+        QStringLiteral("select %1ID, TABELA, KLUCZ, OPERACJA, UZYTKOWNIK, CZAS, ZMIANY from FJ_HIST")
+            .arg(filter.limit > 0 ? QStringLiteral("first %1 ").arg(filter.limit) : QString());
     QStringList where;
     db::Params params;
     if (filter.from.isValid()) {
@@ -166,7 +173,7 @@ std::vector<HistoryEntry> readHistory(db::Transaction& t, const HistoryFilter& f
         params.set(QStringLiteral("K"), filter.key);
     }
     if (!where.isEmpty()) sql += QStringLiteral(" where ") + where.join(QStringLiteral(" and "));
-    sql += QStringLiteral(" order by ID desc");
+    sql += QStringLiteral(" order by CZAS desc, ID desc");
     std::vector<HistoryEntry> out;
     try {
         for (const db::Row& r : t.select(sql, params)) {
@@ -190,8 +197,13 @@ std::vector<HistoryEntry> readHistory(db::Transaction& t, const HistoryFilter& f
 QStringList historyUsers(db::Transaction& t) {
     QStringList out;
     try {
-        for (const db::Row& r : t.select(QStringLiteral("select distinct trim(UZYTKOWNIK) as U from FJ_HIST "
-                                                        "where UZYTKOWNIK is not null order by 1")))
+        // The operators of the newest changes: the whole history would be read for every operator
+        // who ever changed anything.
+        for (const db::Row& r :
+             t.select(QStringLiteral(
+                          "select distinct trim(UZYTKOWNIK) as U from (select first %1 UZYTKOWNIK "
+                          "from FJ_HIST order by CZAS desc, ID desc) where UZYTKOWNIK is not null order by 1")
+                          .arg(kUsersOfChanges)))
             out << r.text(QStringLiteral("U"));
     } catch (const db::DbError& e) {
         if (e.hasCode(kNoPrivilege)) throw HistoryDenied();

@@ -47,7 +47,8 @@ struct HistoryFilter {
     QDate to;
     QString user;
     QString table;
-    QString key; // the key text of one row, exactly
+    QString key;   // the key text of one row, exactly
+    int limit = 0; // the newest this many changes only (0: every one)
 };
 
 // Thrown when the user may not read the history (every user but the administrator).
@@ -69,7 +70,7 @@ QString historyKey(const QStringList& names, const QStringList& values);
 // no right to read them; other errors are passed on.
 std::vector<HistoryEntry> readHistory(db::Transaction& t, const HistoryFilter& filter);
 
-// The users that appear in the history, for the statement's selection.
+// The users that appear in the newest changes of the history, for the statement's selection.
 QStringList historyUsers(db::Transaction& t);
 
 } // namespace korven::schema

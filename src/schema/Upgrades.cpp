@@ -197,8 +197,12 @@ std::vector<UpgradeStep> buildSteps() {
                     done(QStringLiteral("2.00")),
                     {block(accessLevelTableStatements()),
                      block({QStringLiteral("GRANT USAGE ON GENERATOR NUM_OPER TO TRIGGER FJ_FLOP_BI")})}};
-    for (const QString& sql : creationStatements())
-        if (presenceOf(sql).kind == Presence::Kind::Index) own.blocks.push_back(block({sql}));
+    for (const QString& sql : creationStatements()) {
+        const Presence p = presenceOf(sql);
+        // The history's own index comes with the history's table, in its step below.
+        if (p.kind == Presence::Kind::Index && p.table != QLatin1String("FJ_HIST"))
+            own.blocks.push_back(block({sql}));
+    }
     own.alignsColumns = true;
     steps.push_back(own);
 

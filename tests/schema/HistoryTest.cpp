@@ -118,6 +118,8 @@ TEST(History, TheStatementFiltersByPeriodUserTableAndRow) {
         {"a period before", {today.addDays(-30), today.addDays(-1), {}, {}, {}}, {}},
         {"one operator", {{}, {}, QStringLiteral("OPERATOR1"), {}, {}}, {"U"}},
         {"one table", {{}, {}, {}, QStringLiteral("A_AUTO"), {}}, {"U", "I"}},
+        {"the newest two only", {{}, {}, {}, {}, {}, 2}, {"U", "U"}},
+        {"the newest of one table", {{}, {}, {}, QStringLiteral("A_AUTO"), {}, 1}, {"U"}},
         {"one card",
          {{},
           {},

@@ -479,6 +479,27 @@ TEST(MapaWindow, CountsEveryDataSetAndStartsAfreshEachTime) {
     EXPECT_EQ(w.count(0), QStringLiteral("1"));
 }
 
+// A history of more changes than the list holds shows the newest and says how to reach the older.
+TEST(HistoriaWindow, ShowsTheNewestChangesOfALongHistory) {
+    using history::Historia;
+    Fixture f;
+    ASSERT_TRUE(f.session);
+    f.session->attachment().executeImmediate(
+        QStringLiteral("execute block as declare i integer = 0; begin while (i < %1) do begin "
+                       "insert into FJ_HIST (ID, TABELA, KLUCZ, OPERACJA, UZYTKOWNIK, CZAS, ZMIANY) values "
+                       "(gen_id(FJ_HIST_NR, 1), 'A_AUTO', 'KODA=' || :i, 'U', 'SYSDBA', current_timestamp, "
+                       "'NAZWA: A -> B'); i = i + 1; end end")
+            .arg(history::kShownChanges + 5));
+    Historia w(f.session->attachment(), {QStringLiteral("KM PSP Test"), QStringLiteral("Jan Kowalski"), {}});
+    w.show();
+    EXPECT_EQ(w.rows(), history::kShownChanges);
+    EXPECT_TRUE(w.message().startsWith(QStringLiteral("Pokazano 1000 najnowszych zmian.")))
+        << w.message().toStdString();
+    auto* list = w.findChild<QTableWidget*>(QStringLiteral("list"));
+    EXPECT_EQ(list->item(0, 3)->text(), QStringLiteral("KODA=%1").arg(history::kShownChanges + 4))
+        << "newest first";
+}
+
 // The change history window: the administrator sees the changes and prints them; an operator, who has
 // no right on the history, is told so, sees no rows and has nothing to print.
 TEST(HistoriaWindow, TheAdministratorSeesTheChangesAnOperatorIsRefused) {

@@ -137,6 +137,8 @@ bool Historia::refresh() {
     filter.user = user_->currentText().trimmed();
     filter.table = table_->currentText();
     filter.key = key_->text().trimmed();
+    // One more than is shown, to know whether there are older changes beyond the list.
+    filter.limit = kShownChanges + 1;
     list_->setRowCount(0);
     details_->clear();
     message_->hide();
@@ -157,6 +159,8 @@ bool Historia::refresh() {
         return false;
     }
     readable_ = true;
+    const bool more = entries.size() > static_cast<std::size_t>(kShownChanges);
+    if (more) entries.resize(static_cast<std::size_t>(kShownChanges));
     entries_ = std::move(entries);
     list_->setRowCount(static_cast<int>(entries_.size()));
     int row = 0;
@@ -178,6 +182,12 @@ bool Historia::refresh() {
         message_->setText(QStringLiteral("Brak zmian w wybranym okresie."));
         message_->show();
         return true;
+    }
+    if (more) {
+        message_->setText(QStringLiteral("Pokazano %1 najnowszych zmian. Starsze pokaże węższy okres, "
+                                         "operator lub tabela.")
+                              .arg(kShownChanges));
+        message_->show();
     }
     // The time, operator, table, row and operation whole on one line; the changes take the rest.
     ui::fitColumns(*list_);

@@ -61,6 +61,9 @@ private:
 
 // The lines of a change the list shows in its row; the rest is read in the details below the list.
 inline constexpr int kListedChangeLines = 3;
+// The newest changes the list shows; older ones are reached by a narrower filter (a history of
+// years holds millions, which neither the list nor a print could hold).
+inline constexpr int kShownChanges = 1000;
 
 // The first `lines` lines of a change's list of columns, and a last line telling how many more
 // there are when it is longer.
