@@ -1,18 +1,18 @@
 #include "reports/rules/ResultTable.h"
 
 #include "core/NumberFormat.h"
+#include "core/Rounding.h"
 
 #include <algorithm>
-#include <cmath>
 #include <numeric>
 #include <stdexcept>
 
 namespace korven::reports {
 
 double addAmounts(double sum, double amount) {
-    // Both are within a few ulps of a number of cents, so the sum is too: the nearest whole number
-    // of cents, divided back, is the double nearest the exact sum.
-    return std::round((sum + amount) * 100.0) / 100.0;
+    // Both are within a few ulps of a number of cents, so the sum is too: rounded to the cents, it is
+    // the double nearest the exact sum.
+    return roundToScale(sum + amount, 2);
 }
 
 ResultTable::ResultTable(QList<FieldDef> fields) : fields_(std::move(fields)) {
