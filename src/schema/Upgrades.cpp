@@ -197,10 +197,15 @@ std::vector<UpgradeStep> buildSteps() {
                     done(QStringLiteral("2.00")),
                     {block(accessLevelTableStatements()),
                      block({QStringLiteral("GRANT USAGE ON GENERATOR NUM_OPER TO TRIGGER FJ_FLOP_BI")})}};
+    // An index on a table that a later step creates comes with its table, in that step.
+    const QStringList historySql = historyStatements(tableColumns(creationStatements()));
+    QStringList laterTables;
+    for (const QStringList& later : {addonOptionsTableStatements(), historySql, fuelImportTableStatements()})
+        for (const QString& sql : later)
+            if (const Presence p = presenceOf(sql); p.kind == Presence::Kind::Table) laterTables << p.table;
     for (const QString& sql : creationStatements()) {
         const Presence p = presenceOf(sql);
-        // The history's own index comes with the history's table, in its step below.
-        if (p.kind == Presence::Kind::Index && p.table != QLatin1String("FJ_HIST"))
+        if (p.kind == Presence::Kind::Index && !laterTables.contains(p.table))
             own.blocks.push_back(block({sql}));
     }
     own.alignsColumns = true;
@@ -214,7 +219,6 @@ std::vector<UpgradeStep> buildSteps() {
     // upgraded one has after the step above; a trigger whose text differs from what the columns give
     // (a column added since) is written again.
     UpgradeStep history{QStringLiteral("2.02"), done(QStringLiteral("2.02")), {}};
-    const QStringList historySql = historyStatements(tableColumns(creationStatements()));
     // One by one: the triggers of a table written in one transaction with a table's changes before them
     // are refused by the engine; each statement in place is skipped on a second run.
     history.blocks = oneByOne(historySql);
